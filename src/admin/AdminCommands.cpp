@@ -1,0 +1,148 @@
+#include "AdminCommands.h"
+
+#include "DatabaseSetup.h"
+#include "DemoInstallation.h"
+#include "app/Installation.h"
+#include "common/AppError.h"
+#include "common/IniFile.h"
+#include "data/QibaseDatabase.h"
+
+#include <QDir>
+#include <QTextStream>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+const char* const kUsage =
+    "Uso: zelvano-admin COMANDO [ARGOMENTI]\n"
+    "\n"
+    "  create-db DATABASE               crea il database principale vuoto\n"
+    "  create-comuni DATABASE [--csv F] crea il database dei comuni (COMUNI.FDB)\n"
+    "  add-user [--db DATABASE | --install CARTELLA] UTENTE PASSWORD LIVELLO\n"
+    "                                   aggiunge un utente del programma (livello A o C)\n"
+    "  demo CARTELLA [--iscritti N]     crea un'installazione dimostrativa\n"
+    "\n"
+    "DATABASE è un file locale oppure host:percorso (host/porta:percorso) su un server\n"
+    "Firebird; l'account del server si legge da ISC_USER e ISC_PASSWORD.\n";
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+struct UsageError {
+    QString message;
+};
+
+DatabaseTarget targetFromText(const QString& text) {
+    DatabaseTarget t = DatabaseTarget::fromDatabaseText(text);
+    if (t.isEmbedded())
+        t.path = QDir(t.path).absolutePath();
+    t.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+    t.password = qEnvironmentVariable("ISC_PASSWORD");
+    return t;
+}
+
+// Takes "--name value" out of args; empty when absent.
+QString takeOption(QStringList& args, const QString& name) {
+    const qsizetype i = args.indexOf(name);
+    if (i < 0)
+        return {};
+    if (i + 1 >= args.size())
+        throw UsageError{QStringLiteral("manca il valore di %1").arg(name)};
+    const QString value = args[i + 1];
+    args.remove(i, 2);
+    return value;
+}
+
+void expectCount(const QStringList& args, int count) {
+    if (args.size() != count)
+        throw UsageError{QStringLiteral("numero di argomenti errato")};
+}
+
+int createDb(QStringList args) {
+    expectCount(args, 1);
+    DatabaseSetup::createMainDatabase(targetFromText(args[0]));
+    out() << "Database creato: " << args[0] << Qt::endl;
+    return kAdminOk;
+}
+
+int createComuni(QStringList args) {
+    const QString csv = takeOption(args, QStringLiteral("--csv"));
+    expectCount(args, 1);
+    const int rows = DatabaseSetup::createComuniDatabase(targetFromText(args[0]), csv);
+    out() << "Database dei comuni creato: " << args[0] << " (" << rows << " righe)" << Qt::endl;
+    return kAdminOk;
+}
+
+DatabaseTarget installationTarget(const QString& dir) {
+    const QString appPath = QDir(dir).absolutePath() + u'/';
+    if (!QFileInfo::exists(appPath + QStringLiteral("ZelvaConf.ini"))) {
+        throw UsageError{
+            QStringLiteral("\"%1\" non contiene il file ZelvaConf.ini").arg(appPath)};
+    }
+    IniFile ini(appPath + QStringLiteral("ZelvaConf.ini"));
+    return Installation(ini, appPath).productionTarget();
+}
+
+int addUser(QStringList args) {
+    const QString db = takeOption(args, QStringLiteral("--db"));
+    const QString install = takeOption(args, QStringLiteral("--install"));
+    expectCount(args, 3);
+    const DatabaseTarget target =
+        db.isEmpty() ? installationTarget(install.isEmpty() ? QStringLiteral(".") : install)
+                     : targetFromText(db);
+    QibaseDatabase conn(target);
+    DatabaseSetup::addUser(conn.handle(), args[0], args[1], args[2]);
+    out() << "Utente aggiunto: " << args[0] << " (livello " << args[2] << ")" << Qt::endl;
+    return kAdminOk;
+}
+
+int demo(QStringList args) {
+    const QString count = takeOption(args, QStringLiteral("--iscritti"));
+    expectCount(args, 1);
+    bool ok = true;
+    const int members = count.isEmpty() ? 400 : count.toInt(&ok);
+    if (!ok || members < 1)
+        throw UsageError{QStringLiteral("numero di iscritti non valido: %1").arg(count)};
+    const DemoCredentials admin = DemoInstallation::create(args[0], members);
+    out() << "Installazione dimostrativa creata in " << QDir(args[0]).absolutePath() << Qt::endl
+          << "Amministratore: " << admin.user << Qt::endl
+          << "Password: " << admin.password << Qt::endl;
+    return kAdminOk;
+}
+
+} // namespace
+
+int runAdminCommand(const QStringList& args) {
+    static const std::map<QString, std::function<int(QStringList)>> commands = {
+        {QStringLiteral("create-db"), createDb},
+        {QStringLiteral("create-comuni"), createComuni},
+        {QStringLiteral("add-user"), addUser},
+        {QStringLiteral("demo"), demo}};
+    if (args.isEmpty() || args[0] == QLatin1String("--help")) {
+        (args.isEmpty() ? err() : out()) << kUsage;
+        return args.isEmpty() ? kAdminUsage : kAdminOk;
+    }
+    const auto command = commands.find(args[0]);
+    if (command == commands.end()) {
+        err() << "Comando sconosciuto: " << args[0] << "\n\n" << kUsage;
+        return kAdminUsage;
+    }
+    try {
+        return command->second(args.mid(1));
+    } catch (const UsageError& e) {
+        err() << args[0] << ": " << e.message << "\n\n" << kUsage;
+        return kAdminUsage;
+    } catch (const AppError& e) {
+        err() << "Errore: " << e.message() << Qt::endl;
+        return kAdminFailed;
+    }
+}

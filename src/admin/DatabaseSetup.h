@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/DatabaseTarget.h"
+
+#include <QString>
+
+class QSqlDatabase;
+
+// Creation and first filling of the program's databases, for the installer tool, the demo
+// installation and the tests. The schema and the municipalities data are built into the
+// tool.
+namespace DatabaseSetup {
+
+// A new main database (WIN1252) with every table and generator of the schema.
+void createMainDatabase(const DatabaseTarget& target);
+
+// A new municipalities database (UTF8) with table COM filled from the shipped comuni.csv
+// (or from csvPath when given). Returns the number of rows loaded.
+int createComuniDatabase(const DatabaseTarget& target, const QString& csvPath = {});
+
+// Adds a program user; level "A" or "C". Throws AppError on a bad level or a duplicate.
+void addUser(QSqlDatabase& db, const QString& usn, const QString& psw, const QString& level);
+
+} // namespace DatabaseSetup

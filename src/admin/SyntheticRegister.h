@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <random>
+
+// Fills a main database with plausible, reproducible data: schools of the home province,
+// competition classes, qualifications, members, list descriptions, polls with their votes
+// and logs, and archived messages. Used by the demo installation and by the benchmarks.
+class SyntheticRegister {
+public:
+    SyntheticRegister(QSqlDatabase& db, quint32 seed, QDate today = QDate::currentDate());
+
+    void addSchools();
+    void addClasses();
+    void addQualifications();
+    // Members with identifiers from GEN_ID_ISC; schools and classes should exist first.
+    void addMembers(int count);
+    void addListDescriptions();
+    void addPolls();
+    void addMessages();
+
+    // The office names of the schools, one per line of "ZelvaUfficio.txt".
+    static QStringList officeNames();
+
+private:
+    struct School {
+        QString name;
+        QString municipality;
+        QString office;
+    };
+
+    int pick(int n);
+    bool chance(int percent);
+    template <typename T>
+    const T& pickFrom(const QVector<T>& items) {
+        return items[pick(int(items.size()))];
+    }
+    QDate randomDate(int fromYear, int toYear);
+    QString digits(int count);
+    void exec(const QString& sql, const QVariantList& values);
+    QVector<int> memberIds();
+
+    QSqlDatabase& m_db;
+    std::mt19937 m_rng;
+    QDate m_today;
+    QVector<School> m_schools;
+    QVector<QPair<QString, QString>> m_classes; // code, name
+};

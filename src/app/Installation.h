@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/IniFile.h"
+#include "data/DatabaseTarget.h"
+
+#include <QString>
+
+// The values that describe one installation, kept in section "INSTALLAZIONE" of the settings
+// file. The program only reads them; zelvano-admin writes them when it prepares an
+// installation. Database passwords are stored scrambled.
+class Installation {
+public:
+    static constexpr const char* kSection = "INSTALLAZIONE";
+    static constexpr const char* kHomeProvince = "ProvinciaSede";
+    static constexpr const char* kHomeCity = "CittaSede";
+    static constexpr const char* kDatabaseServer = "ServerDatabase";
+    static constexpr const char* kDatabasePort = "PortaDatabase";
+    static constexpr const char* kDatabasePath = "PercorsoDatabase";
+    static constexpr const char* kTestDatabasePath = "PercorsoDatabaseTest";
+    static constexpr const char* kBackupServer = "ServerBackup";
+    static constexpr const char* kRemoteUser = "UtenteDatabase";
+    static constexpr const char* kRemotePassword = "PasswordDatabase";
+    static constexpr const char* kLocalUser = "UtenteDatabaseLocale";
+    static constexpr const char* kLocalPassword = "PasswordDatabaseLocale";
+    static constexpr const char* kPortalHost = "PortaleWeb";
+    static constexpr const char* kTestPortalHost = "PortaleWebTest";
+    static constexpr const char* kHomePage = "HomePage";
+    static constexpr const char* kSupportAddress = "IndirizzoAssistenza";
+    static constexpr const char* kMakerMailAccount = "AccountMailProduttore";
+    static constexpr const char* kScrambleKey = "ChiaveCodifica";
+
+    static constexpr int kDefaultFirebirdPort = 3050;
+
+    Installation(IniFile& ini, QString appPath);
+
+    const QString& appPath() const { return m_appPath; }
+    QString homeProvince() const;
+    QString homeCity() const;
+    QString databaseServer() const; // empty: the database is a local file (embedded engine)
+    int databasePort() const;       // 0 when not set
+    // Default "/var/db/ZELVANO.FDB"; without a server, a relative path is taken from the
+    // program's folder.
+    QString databasePath() const;
+    QString testDatabasePath() const; // empty when the installation has no test database
+    QString backupServer() const;   // defaults to the database server
+    QString remoteUser() const;
+    QString remotePassword() const; // unscrambled
+    QString localUser() const;
+    QString localPassword() const;  // unscrambled
+    QString portalHost() const;
+    QString testPortalHost() const;
+    QString homePage() const;
+    QString supportAddress() const;
+    QString makerMailAccount() const;
+
+    // The three login targets.
+    DatabaseTarget productionTarget() const;
+    DatabaseTarget testTarget() const;
+    DatabaseTarget localCopyTarget() const; // AppPath + "GBAK_Data/DBLOCALE_ZELVANO.FDB"
+    DatabaseTarget comuniTarget() const;    // AppPath + "Zelvano_Data/COMUNI.FDB"
+    QString localCopyPath() const;
+    QString comuniPath() const;
+
+private:
+    QString value(const char* key, const QString& defaultValue = {}) const;
+    QString secret(const char* key) const;
+    DatabaseTarget remoteTarget(const QString& path) const;
+
+    IniFile& m_ini;
+    QString m_appPath;
+};

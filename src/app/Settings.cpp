@@ -1,0 +1,116 @@
+#include "Settings.h"
+
+#include "Installation.h"
+#include "common/TextUtils.h"
+
+#include <QWidget>
+
+namespace {
+
+const QString kSetup = QStringLiteral("SETUP");
+const QString kPosKeys[4] = {QStringLiteral("Top"), QStringLiteral("Left"),
+                             QStringLiteral("Width"), QStringLiteral("Height")};
+const QString kSignatureDelimiter = QStringLiteral("\u00A7");
+
+QString accountSection(int account) {
+    return QStringLiteral("ACCOUNT%1").arg(account);
+}
+
+} // namespace
+
+Settings::Settings(const QString& appPath)
+    : m_appPath(appPath), m_ini(appPath + QLatin1String(kFileName)) {}
+
+int Settings::LoadFormPos(int index, QWidget* window) {
+    if (index < 0 || index > 3)
+        return -1;
+    int pos[4];
+    for (int i = 0; i < 4; ++i)
+        pos[i] = m_ini.readInteger(kSetup, kPosKeys[i], m_formPos[i]);
+    if (window)
+        window->setGeometry(pos[1], pos[0], pos[2], pos[3]);
+    return m_formPos[index];
+}
+
+void Settings::SaveFormPos(int index, int value) {
+    if (index < 0 || index > 3)
+        return;
+    m_formPos[index] = value;
+    for (int i = 0; i < 4; ++i)
+        m_ini.writeInteger(kSetup, kPosKeys[i], m_formPos[i]);
+}
+
+QString Settings::LoadDefaultAccount() const {
+    return m_ini.readString(QStringLiteral("Default"), QStringLiteral("account"));
+}
+void Settings::SaveDefaultAccount(const QString& value) {
+    m_ini.writeString(QStringLiteral("Default"), QStringLiteral("account"), value);
+}
+QString Settings::LoadUsername() const {
+    return m_ini.readString(QStringLiteral("LOGIN_ACCESSO"), QStringLiteral("Username"));
+}
+void Settings::SaveUsername(const QString& scrambled) {
+    m_ini.writeString(QStringLiteral("LOGIN_ACCESSO"), QStringLiteral("Username"), scrambled);
+}
+QString Settings::LoadPassword() const {
+    return m_ini.readString(QStringLiteral("LOGIN_ACCESSO"), QStringLiteral("Password"));
+}
+void Settings::SavePassword(const QString& scrambled) {
+    m_ini.writeString(QStringLiteral("LOGIN_ACCESSO"), QStringLiteral("Password"), scrambled);
+}
+QString Settings::LoadTimer() const {
+    return m_ini.readString(QStringLiteral("TIMER"), QStringLiteral("value"));
+}
+void Settings::SaveTimer(const QString& value) {
+    m_ini.writeString(QStringLiteral("TIMER"), QStringLiteral("value"), value);
+}
+QString Settings::LoadTimerActive() const {
+    return m_ini.readString(QStringLiteral("TIMER"), QStringLiteral("active"));
+}
+void Settings::SaveTimerActive(const QString& value) {
+    m_ini.writeString(QStringLiteral("TIMER"), QStringLiteral("active"), value);
+}
+bool Settings::timerActiveStored() const {
+    return m_ini.valueExists(QStringLiteral("TIMER"), QStringLiteral("active"));
+}
+QString Settings::LoadReportPath() const {
+    return m_ini.readString(QStringLiteral("REPORTPATH"), QStringLiteral("percorso"));
+}
+void Settings::SaveReportPath(const QString& path) {
+    m_ini.writeString(QStringLiteral("REPORTPATH"), QStringLiteral("percorso"), path);
+}
+
+QString Settings::readAccountValue(int account, int key) const {
+    return m_ini.readString(accountSection(account), QString::number(key));
+}
+
+void Settings::writeAccountValue(int account, int key, const QString& value) {
+    m_ini.writeString(accountSection(account), QString::number(key), value);
+}
+
+ScrambleKey Settings::scrambleKey() {
+    return ScrambleKey::loadOrCreate(m_ini, QLatin1String(Installation::kSection),
+                                     QLatin1String(Installation::kScrambleKey));
+}
+
+QString Settings::joinSignature(const QStringList& lines) {
+    if (lines.size() == 1 && lines.first().isEmpty())
+        return QStringLiteral("\"\"");
+    QStringList parts;
+    for (const QString& line : lines) {
+        if (line.contains(u'"') || line.contains(kSignatureDelimiter)) {
+            QString quoted = line;
+            quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+            parts << u'"' + quoted + u'"';
+        } else {
+            parts << line;
+        }
+    }
+    return parts.join(kSignatureDelimiter);
+}
+
+QStringList Settings::splitSignature(const QString& value) {
+    QStringList lines;
+    ParseDelimited(lines, value, kSignatureDelimiter);
+    return lines;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// Base of every failure the program reports to the operator. The message is the
+// Italian text shown in the error box.
+class AppError : public std::exception {
+public:
+    explicit AppError(QString message);
+    const QString& message() const noexcept { return m_message; }
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// A value that cannot be converted (e.g. a stored scrambled text that is not hexadecimal).
+class ConversionError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// A file the program writes or reads could not be handled.
+class FileError : public AppError {
+public:
+    using AppError::AppError;
+};

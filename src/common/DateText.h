@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Parses a date in the Italian short format (day/month/year, one or two digits for day and
+// month, four or two for the year). Returns an invalid QDate when the text is not a date.
+QDate parseShortDate(const QString& text);
+
+// True when the text is a valid date in the short date format.
+bool IsDate(const QString& text);
+
+// The date in the short format "dd/MM/yyyy".
+QString formatShortDate(const QDate& date);

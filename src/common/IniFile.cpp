@@ -1,0 +1,169 @@
+#include "IniFile.h"
+
+#include "AppError.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace {
+
+struct KeyLine {
+    QString key;
+    QString value;
+};
+
+std::optional<QString> sectionName(const QString& line) {
+    const QString t = line.trimmed();
+    if (t.size() >= 2 && t.startsWith(u'[') && t.endsWith(u']'))
+        return t.mid(1, t.size() - 2).trimmed();
+    return std::nullopt;
+}
+
+std::optional<KeyLine> keyLine(const QString& line) {
+    const QString t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#'))
+        return std::nullopt;
+    const qsizetype eq = t.indexOf(u'=');
+    if (eq <= 0)
+        return std::nullopt;
+    return KeyLine{t.left(eq).trimmed(), t.mid(eq + 1).trimmed()};
+}
+
+bool sameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Index range [begin, end) of the body lines of a section; begin = -1 when missing.
+struct SectionRange {
+    qsizetype header = -1;
+    qsizetype end = -1;
+};
+
+SectionRange findSection(const QStringList& lines, const QString& section) {
+    SectionRange r;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto name = sectionName(lines[i]);
+        if (!name)
+            continue;
+        if (r.header >= 0) {
+            r.end = i;
+            return r;
+        }
+        if (sameName(*name, section))
+            r.header = i;
+    }
+    if (r.header >= 0)
+        r.end = lines.size();
+    return r;
+}
+
+qsizetype findKey(const QStringList& lines, const SectionRange& r, const QString& key) {
+    for (qsizetype i = r.header + 1; i < r.end; ++i) {
+        const auto kl = keyLine(lines[i]);
+        if (kl && sameName(kl->key, key))
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+QStringList IniFile::readLines() const {
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QStringList lines = text.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void IniFile::writeLines(const QStringList& lines) {
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        throw FileError(QStringLiteral("Impossibile scrivere il file \"%1\": %2")
+                            .arg(m_path, f.errorString()));
+    }
+    f.write(lines.join(u'\n').toUtf8());
+    f.write("\n");
+    if (!f.commit()) {
+        throw FileError(QStringLiteral("Impossibile scrivere il file \"%1\": %2")
+                            .arg(m_path, f.errorString()));
+    }
+}
+
+QString IniFile::readString(const QString& section, const QString& key,
+                            const QString& defaultValue) const {
+    const QStringList lines = readLines();
+    const SectionRange r = findSection(lines, section);
+    if (r.header < 0)
+        return defaultValue;
+    const qsizetype i = findKey(lines, r, key);
+    return i < 0 ? defaultValue : keyLine(lines[i])->value;
+}
+
+int IniFile::readInteger(const QString& section, const QString& key, int defaultValue) const {
+    bool ok = false;
+    const int v = readString(section, key).toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+bool IniFile::valueExists(const QString& section, const QString& key) const {
+    const QStringList lines = readLines();
+    const SectionRange r = findSection(lines, section);
+    return r.header >= 0 && findKey(lines, r, key) >= 0;
+}
+
+QStringList IniFile::readSection(const QString& section) const {
+    const QStringList lines = readLines();
+    const SectionRange r = findSection(lines, section);
+    QStringList keys;
+    for (qsizetype i = r.header + 1; r.header >= 0 && i < r.end; ++i) {
+        if (const auto kl = keyLine(lines[i]))
+            keys << kl->key;
+    }
+    return keys;
+}
+
+void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    QStringList lines = readLines();
+    const QString entry = key + u'=' + value;
+    const SectionRange r = findSection(lines, section);
+    if (r.header < 0) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QString();
+        lines << u'[' + section + u']' << entry;
+    } else if (const qsizetype i = findKey(lines, r, key); i >= 0) {
+        lines[i] = entry;
+    } else {
+        // Append after the last non-blank line of the section.
+        qsizetype at = r.end;
+        while (at > r.header + 1 && lines[at - 1].trimmed().isEmpty())
+            --at;
+        lines.insert(at, entry);
+    }
+    writeLines(lines);
+}
+
+void IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::deleteKey(const QString& section, const QString& key) {
+    QStringList lines = readLines();
+    const SectionRange r = findSection(lines, section);
+    if (r.header < 0)
+        return;
+    if (const qsizetype i = findKey(lines, r, key); i >= 0) {
+        lines.removeAt(i);
+        writeLines(lines);
+    }
+}

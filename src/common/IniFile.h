@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// An INI file with write-through semantics: every read parses the file on disk and every
+// write rewrites it at once (atomically), so two running copies of the program see each
+// other's last write. Section and key names match without regard to letter case; lines
+// that are not touched (comments, other sections, unknown keys) are kept as they are.
+// The file is UTF-8.
+class IniFile {
+public:
+    explicit IniFile(QString path);
+
+    const QString& path() const { return m_path; }
+
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue = {}) const;
+    // A missing key or a value that is not an integer reads as the default.
+    int readInteger(const QString& section, const QString& key, int defaultValue) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList readSection(const QString& section) const; // key names, in file order
+
+    // Throws FileError when the file cannot be written.
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void deleteKey(const QString& section, const QString& key);
+
+private:
+    QStringList readLines() const;
+    void writeLines(const QStringList& lines);
+
+    QString m_path;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The only way the program shows a message box or a file, folder or input dialog.
+// Production shows Qt dialogs (QtPrompter); tests install a fake that records every call
+// and answers from a script. This header has no widget dependency, so the data layer can
+// ask its questions through it.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    virtual void warning(const QString& caption, const QString& text) = 0;
+    virtual void information(const QString& caption, const QString& text) = 0;
+    virtual void error(const QString& caption, const QString& text) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool question(const QString& caption, const QString& text) = 0;
+    // A plain notice without caption.
+    virtual void message(const QString& text) = 0;
+
+    // File dialogs; filter uses Qt's syntax ("Testo (*.txt);;Tutti i files (*.*)").
+    // nullopt when the operator cancels.
+    virtual std::optional<QString> openFile(const QString& caption, const QString& folder,
+                                            const QString& filter) = 0;
+    virtual std::optional<QString> saveFile(const QString& caption, const QString& proposedPath,
+                                            const QString& filter) = 0;
+    virtual std::optional<QString> chooseFolder(const QString& caption, const QString& folder) = 0;
+    virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                             const QString& proposed) = 0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Prompter.h"
+
+class QWidget;
+
+// Prompter on Qt's standard dialogs, owned by the given parent window.
+class QtPrompter : public Prompter {
+public:
+    explicit QtPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    void warning(const QString& caption, const QString& text) override;
+    void information(const QString& caption, const QString& text) override;
+    void error(const QString& caption, const QString& text) override;
+    bool question(const QString& caption, const QString& text) override;
+    void message(const QString& text) override;
+    std::optional<QString> openFile(const QString& caption, const QString& folder,
+                                    const QString& filter) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& proposedPath,
+                                    const QString& filter) override;
+    std::optional<QString> chooseFolder(const QString& caption, const QString& folder) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& proposed) override;
+
+private:
+    QWidget* m_parent;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "widgets/Prompter.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// Records every dialog the code under test asks for and answers from a script.
+// Questions answer No and dialogs Cancel unless an answer was queued.
+class FakePrompter : public Prompter {
+public:
+    enum class Kind { Warning, Information, Error, Question, Message, OpenFile, SaveFile,
+                      ChooseFolder, InputText };
+    struct Call {
+        Kind kind;
+        QString caption;
+        QString text;
+    };
+
+    // Queue answers, consumed in order by questions (bool) and dialogs (QString).
+    void answerYes() { m_answers << QVariant(true); }
+    void answerNo() { m_answers << QVariant(false); }
+    void answerText(const QString& text) { m_answers << QVariant(text); }
+    void answerCancel() { m_answers << QVariant(); }
+
+    const QList<Call>& calls() const { return m_calls; }
+    void clear() { m_calls.clear(); m_answers.clear(); }
+    bool hasPendingAnswers() const { return !m_answers.isEmpty(); }
+    // The last call; an empty message when nothing was asked.
+    Call last() const { return m_calls.isEmpty() ? Call{Kind::Message, {}, {}} : m_calls.last(); }
+    int count(Kind kind) const;
+    // True when some call of the given kind has exactly this text.
+    bool asked(Kind kind, const QString& text) const;
+
+    void warning(const QString& caption, const QString& text) override;
+    void information(const QString& caption, const QString& text) override;
+    void error(const QString& caption, const QString& text) override;
+    bool question(const QString& caption, const QString& text) override;
+    void message(const QString& text) override;
+    std::optional<QString> openFile(const QString& caption, const QString& folder,
+                                    const QString& filter) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& proposedPath,
+                                    const QString& filter) override;
+    std::optional<QString> chooseFolder(const QString& caption, const QString& folder) override;
+    std::optional<QString> inputText(const QString& caption, const QString& prompt,
+                                     const QString& proposed) override;
+
+    // What the last file or input dialog proposed (folder, proposed path, filter...).
+    QString lastProposal;
+    QString lastFilter;
+
+private:
+    std::optional<QString> nextText();
+    QList<Call> m_calls;
+    QList<QVariant> m_answers;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Addresses and accounts of the test servers that scripts/test starts and exports.
+// A test that needs a server calls the matching ZELVANO_REQUIRE_* macro: without the
+// server it skips with a clear message, except under CI (CI=true), where it fails.
+namespace TestServers {
+
+struct Firebird {
+    QString host;
+    int port = 3050;
+    QString user;
+    QString password;
+    QString dir; // folder owned by the server's account, for test databases
+    QString ctl; // control script: "kill" / "start" / "stop"
+};
+
+struct Smtp {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    QString mailDir;
+    QString caFile;
+};
+
+struct Ftp {
+    QString host;
+    int port = 0;      // offers explicit TLS
+    int plainPort = 0; // no TLS at all
+    QString user;
+    QString password;
+    QString root;
+    QString caFile;
+};
+
+std::optional<Firebird> firebird();
+std::optional<Smtp> smtp();
+std::optional<Ftp> ftp();
+
+bool underCi();
+// Runs the Firebird control script with the given verb; true on success.
+bool firebirdCtl(const Firebird& server, const QString& verb);
+
+} // namespace TestServers
+
+#define ZELVANO_REQUIRE_SERVER(var, kind, name)                                              \
+    const auto var = TestServers::kind();                                                    \
+    do {                                                                                     \
+        if (!var) {                                                                          \
+            if (TestServers::underCi())                                                      \
+                QFAIL("the " name " test server is missing (start it with scripts/test)");   \
+            QSKIP("the " name " test server is not running (start it with scripts/test)");   \
+        }                                                                                    \
+    } while (false)
