@@ -5,6 +5,7 @@
 #include "app/Installation.h"
 #include "common/AppError.h"
 #include "common/IniFile.h"
+#include "data/DatabaseCreator.h"
 #include "data/QibaseDatabase.h"
 
 #include <QDir>
@@ -18,7 +19,9 @@ namespace {
 const char* const kUsage =
     "Uso: zelvano-admin COMANDO [ARGOMENTI]\n"
     "\n"
-    "  create-db DATABASE               crea il database principale vuoto\n"
+    "  create-db DATABASE [--scrittura-asincrona]\n"
+    "                                   crea il database principale vuoto (la scrittura\n"
+    "                                   asincrona solo per database di prova)\n"
     "  create-comuni DATABASE [--csv F] crea il database dei comuni (COMUNI.FDB)\n"
     "  add-user [--db DATABASE | --install CARTELLA] UTENTE PASSWORD LIVELLO\n"
     "                                   aggiunge un utente del programma (livello A o C)\n"
@@ -62,14 +65,22 @@ QString takeOption(QStringList& args, const QString& name) {
     return value;
 }
 
+bool takeFlag(QStringList& args, const QString& name) {
+    return args.removeAll(name) > 0;
+}
+
 void expectCount(const QStringList& args, int count) {
     if (args.size() != count)
         throw UsageError{QStringLiteral("numero di argomenti errato")};
 }
 
 int createDb(QStringList args) {
+    const bool asyncWrites = takeFlag(args, QStringLiteral("--scrittura-asincrona"));
     expectCount(args, 1);
-    DatabaseSetup::createMainDatabase(targetFromText(args[0]));
+    const DatabaseTarget target = targetFromText(args[0]);
+    DatabaseSetup::createMainDatabase(target);
+    if (asyncWrites)
+        DatabaseCreator::setForcedWrites(target, false);
     out() << "Database creato: " << args[0] << Qt::endl;
     return kAdminOk;
 }

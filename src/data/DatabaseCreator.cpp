@@ -10,6 +10,8 @@
 
 #include <ibase.h>
 
+#include <string>
+
 namespace {
 
 QString statusText(const ISC_STATUS* status) {
@@ -27,9 +29,32 @@ QString quoted(const QString& text) {
     return u'\'' + q + u'\'';
 }
 
+void appendDpbText(std::string& dpb, char tag, const QString& value) {
+    const QByteArray bytes = value.toUtf8();
+    dpb += tag;
+    dpb += static_cast<char>(bytes.size());
+    dpb.append(bytes.constData(), bytes.size());
+}
+
 } // namespace
 
 namespace DatabaseCreator {
+
+void setForcedWrites(const DatabaseTarget& target, bool on) {
+    std::string dpb(1, isc_dpb_version1);
+    appendDpbText(dpb, isc_dpb_user_name, target.user);
+    appendDpbText(dpb, isc_dpb_password, target.password);
+    dpb += {char(isc_dpb_force_write), 1, char(on ? 1 : 0)};
+    const QByteArray name = target.databaseText().toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    if (isc_attach_database(status, 0, name.constData(), &db, short(dpb.size()), dpb.data())) {
+        throw DatabaseError(QStringLiteral("Impossibile modificare il database \"%1\": %2")
+                                .arg(target.databaseText(), statusText(status)),
+                            isc_sqlcode(status));
+    }
+    isc_detach_database(status, &db);
+}
 
 void createEmpty(const DatabaseTarget& target, const QString& charset) {
     // CREATE DATABASE cannot take parameters; the values are quoted as SQL literals.
