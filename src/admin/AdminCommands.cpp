@@ -2,6 +2,7 @@
 
 #include "DatabaseSetup.h"
 #include "DemoInstallation.h"
+#include "FiscalCodeCommand.h"
 #include "app/Installation.h"
 #include "common/AppError.h"
 #include "common/IniFile.h"
@@ -26,6 +27,12 @@ const char* const kUsage =
     "  add-user [--db DATABASE | --install CARTELLA] UTENTE PASSWORD LIVELLO\n"
     "                                   aggiunge un utente del programma (livello A o C)\n"
     "  demo CARTELLA [--iscritti N]     crea un'installazione dimostrativa\n"
+    "  cf calcola COGNOME NOME SESSO DATA CODICE\n"
+    "                                   calcola il codice fiscale (SESSO M o F,\n"
+    "                                   DATA AAAA-MM-GG, CODICE del comune)\n"
+    "  cf verifica TESTO                SI se il testo ha la forma di un codice fiscale\n"
+    "  cf decodifica CODICE [--comuni PATH]\n"
+    "                                   sesso, data e comune di nascita del codice\n"
     "\n"
     "DATABASE è un file locale oppure host:percorso (host/porta:percorso) su un server\n"
     "Firebird; l'account del server si legge da ISC_USER e ISC_PASSWORD.\n";
@@ -137,7 +144,8 @@ int runAdminCommand(const QStringList& args) {
         {QStringLiteral("create-db"), createDb},
         {QStringLiteral("create-comuni"), createComuni},
         {QStringLiteral("add-user"), addUser},
-        {QStringLiteral("demo"), demo}};
+        {QStringLiteral("demo"), demo},
+        {QStringLiteral("cf"), runFiscalCodeCommand}};
     if (args.isEmpty() || args[0] == QLatin1String("--help")) {
         (args.isEmpty() ? err() : out()) << kUsage;
         return args.isEmpty() ? kAdminUsage : kAdminOk;

@@ -1,0 +1,45 @@
+#include "ComuneChoice.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QVector<ComuneRecord> rowsWhere(const QVector<ComuneRecord>& rows,
+                                const std::function<bool(const ComuneRecord&)>& keep) {
+    QVector<ComuneRecord> kept;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(kept), keep);
+    return kept;
+}
+
+} // namespace
+
+bool ComuneRecord::validOn(const QDate& date) const {
+    if (!date.isValid())
+        return false;
+    return (!dataInizio.isValid() || dataInizio <= date) &&
+           (!dataFine.isValid() || date <= dataFine);
+}
+
+std::optional<ComuneRecord> chooseBirthComune(const QVector<ComuneRecord>& rows,
+                                              const QString& typedName, const QDate& birthDate,
+                                              const QString& cardProv) {
+    const QString name = typedName.trimmed();
+    if (name.isEmpty())
+        return std::nullopt; // a null COMUNE would compare equal to an empty name
+    const QVector<ComuneRecord> named =
+        rowsWhere(rows, [&](const ComuneRecord& r) { return r.comune == name; });
+    if (named.isEmpty())
+        return std::nullopt;
+    const QVector<ComuneRecord> valid =
+        rowsWhere(named, [&](const ComuneRecord& r) { return r.validOn(birthDate); });
+    const QVector<ComuneRecord>& pool = valid.isEmpty() ? named : valid;
+    const QString prov = cardProv.trimmed();
+    if (!prov.isEmpty()) {
+        const auto sameProv = std::find_if(pool.begin(), pool.end(),
+                                           [&](const ComuneRecord& r) { return r.prov == prov; });
+        if (sameProv != pool.end())
+            return *sameProv;
+    }
+    return pool.first();
+}

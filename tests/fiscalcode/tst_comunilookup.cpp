@@ -1,0 +1,142 @@
+#include "data/QibaseDatabase.h"
+#include "fiscalcode/ComuniLookup.h"
+#include "support/TestDatabase.h"
+
+#include <QTest>
+#include <memory>
+
+// Lookups against a private copy of the real municipalities database.
+class TestComuniLookup : public QObject {
+    Q_OBJECT
+
+    TestDatabase m_files;
+    std::unique_ptr<QibaseDatabase> m_comuni;
+
+private slots:
+    void initTestCase() { m_comuni = std::make_unique<QibaseDatabase>(m_files.comuniTarget()); }
+    void cleanupTestCase() { m_comuni.reset(); }
+
+    void findBirthPlace_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("birth");
+        QTest::addColumn<QString>("cardProv");
+        QTest::addColumn<QString>("code"); // empty: not found
+        QTest::newRow("old code before the change") << "BELLAGIO" << QDate(1960, 5, 1) << ""
+                                                    << "A744";
+        QTest::newRow("old code, last day") << "BELLAGIO" << QDate(2014, 2, 3) << ""
+                                            << "A744";
+        QTest::newRow("new code, first day") << "BELLAGIO" << QDate(2014, 2, 4) << ""
+                                             << "M335";
+        QTest::newRow("new code after the change") << "BELLAGIO" << QDate(2015, 7, 1) << ""
+                                                   << "M335";
+        QTest::newRow("same name, card province LE") << "CASTRO" << QDate(1980, 1, 1) << "LE"
+                                                     << "M261";
+        QTest::newRow("same name, card province BG") << "CASTRO" << QDate(1980, 1, 1) << "BG"
+                                                     << "C337";
+        QTest::newRow("same name, no province: first") << "CASTRO" << QDate(1980, 1, 1) << ""
+                                                       << "C337";
+        QTest::newRow("validity before province") << "CASTRO" << QDate(1960, 1, 1) << "LE"
+                                                  << "C337";
+        QTest::newRow("trailing space") << "BELLAGIO " << QDate(1960, 5, 1) << ""
+                                        << "A744";
+        QTest::newRow("outer spaces") << "  ABANO TERME " << QDate(1980, 1, 1) << ""
+                                      << "A001";
+        QTest::newRow("apostrophe bound as a value") << "L'AQUILA" << QDate(1980, 1, 1) << ""
+                                                     << "A345";
+        QTest::newRow("foreign country") << "FRANCIA" << QDate(1980, 1, 1) << ""
+                                         << "Z110";
+        QTest::newRow("different case") << "Bellagio" << QDate(1960, 5, 1) << ""
+                                        << "";
+        QTest::newRow("unknown") << "ZELVA DI MORLENGO" << QDate(1960, 5, 1) << ""
+                                 << "";
+        QTest::newRow("quote trick") << "X' OR '1'='1" << QDate(1960, 5, 1) << ""
+                                     << "";
+        QTest::newRow("blank") << "   " << QDate(1960, 5, 1) << ""
+                               << "";
+        QTest::newRow("longer than any name") << QString(60, u'A') << QDate(1960, 5, 1) << ""
+                                              << "";
+    }
+    void findBirthPlace() {
+        QFETCH(QString, typed);
+        QFETCH(QDate, birth);
+        QFETCH(QString, cardProv);
+        QFETCH(QString, code);
+        const auto row = ComuniLookup(m_comuni->handle()).findBirthPlace(typed, birth, cardProv);
+        QCOMPARE(row ? row->codCom : QString(), code);
+        if (row)
+            QCOMPARE(row->comune, typed.trimmed());
+    }
+
+    void findByCode_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("comune"); // empty: not found
+        QTest::addColumn<QString>("prov");
+        QTest::newRow("abolished code") << "A744"
+                                        << "BELLAGIO"
+                                        << "CO";
+        QTest::newRow("current code") << "M261"
+                                      << "CASTRO"
+                                      << "LE";
+        QTest::newRow("foreign country") << "Z110"
+                                         << "FRANCIA"
+                                         << "EE";
+        QTest::newRow("unknown code") << "A000"
+                                      << ""
+                                      << "";
+        QTest::newRow("lower case") << "a744"
+                                    << ""
+                                    << "";
+        QTest::newRow("too long") << "A7444"
+                                  << ""
+                                  << "";
+    }
+    void findByCode() {
+        QFETCH(QString, code);
+        QFETCH(QString, comune);
+        QFETCH(QString, prov);
+        const auto row = ComuniLookup(m_comuni->handle()).findByCode(code);
+        QCOMPARE(row.has_value(), !comune.isEmpty());
+        if (row) {
+            QCOMPARE(row->codCom, code);
+            QCOMPARE(row->comune, comune);
+            QCOMPARE(row->prov, prov);
+        }
+    }
+
+    // The fallbacks that the shipped rows do not show.
+    void chooseBirthComuneFallsBack_data() {
+        QTest::addColumn<QDate>("birth");
+        QTest::addColumn<QString>("cardProv");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("valid on no row: first") << QDate(1850, 1, 1) << ""
+                                                << "B001";
+        QTest::newRow("valid on no row, card province") << QDate(1850, 1, 1) << "YY"
+                                                        << "C001";
+        QTest::newRow("no birth date, card province") << QDate() << "YY"
+                                                      << "C001";
+        QTest::newRow("card province of no row") << QDate(1990, 1, 1) << "ZZ"
+                                                 << "B001";
+    }
+    void chooseBirthComuneFallsBack() {
+        QFETCH(QDate, birth);
+        QFETCH(QString, cardProv);
+        QFETCH(QString, code);
+        const QVector<ComuneRecord> rows = {
+            {"OTHER", "A000", "WW", {}, {}},
+            {"TOWN", "B001", "XX", QDate(1900, 1, 1), {}},
+            {"TOWN", "C001", "YY", QDate(1900, 1, 1), QDate(2000, 1, 1)},
+        };
+        const auto row = chooseBirthComune(rows, "TOWN", birth, cardProv);
+        QVERIFY(row);
+        QCOMPARE(row->codCom, code);
+    }
+
+    void validityWithoutDatesIsOpen() {
+        const ComuneRecord always{"TOWN", "A001", "WW", {}, {}};
+        QVERIFY(always.validOn(QDate(1700, 1, 1)));
+        QVERIFY(!always.validOn(QDate()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestComuniLookup)
+#include "tst_comunilookup.moc"
