@@ -1,0 +1,294 @@
+# shellcheck shell=bash
+# Test servers for the test run: Firebird on 127.0.0.1:3050, SMTP with
+# implicit TLS and FTP (explicit TLS and plain) on free ports.
+#
+#   source scripts/lib/servers.sh
+#   trap zelvano_servers_stop EXIT
+#   zelvano_servers_start WORKDIR   # exports ZELVANO_TEST_* for the tests
+#
+# See scripts/servers/README.md for the variables. Every step checks its own
+# result, so this works with or without `set -euo pipefail` in the caller.
+
+_ZELVANO_SERVERS_HOME=$(cd "$(dirname "${BASH_SOURCE[0]}")/../servers" && pwd)
+_ZELVANO_PYTHON=/usr/bin/python3 # Debian's, which has aiosmtpd and pyftpdlib
+_ZELVANO_HOST=127.0.0.1
+_ZELVANO_FB_PORT=3050
+_ZELVANO_FB_SECURITY_DB=/var/lib/firebird/3.0/system/security3.fdb
+_ZELVANO_FTP_PASSIVE_PORTS=30000-30199 # below the kernel's ephemeral range
+_ZELVANO_START_TIMEOUT=30
+_ZELVANO_STOP_TIMEOUT=15
+
+# Kept when the file is sourced again while servers run.
+[[ -v _ZELVANO_SERVER_PIDS ]] || _ZELVANO_SERVER_PIDS=() # SMTP and FTP processes of this shell
+: "${_ZELVANO_FIREBIRD_STARTED:=0}"                     # 1 once firebird-ctl start was tried
+
+_zelvano_fail() {
+    echo "zelvano servers: $*" >&2
+    return 1
+}
+
+_zelvano_secret() {
+    openssl rand -hex 16
+}
+
+_zelvano_port_open() {
+    (exec 3<>"/dev/tcp/$1/$2") 2>/dev/null
+}
+
+_zelvano_port_closed() {
+    ! _zelvano_port_open "$@"
+}
+
+# A zombie nobody has reaped yet counts as ended.
+_zelvano_process_alive() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    [[ ${stat##*) } != Z* ]]
+}
+
+_zelvano_process_gone() {
+    ! _zelvano_process_alive "$1"
+}
+
+# _zelvano_wait_until SECONDS COMMAND...: polls COMMAND every 0.1 s.
+_zelvano_wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+_zelvano_log_tail() {
+    printf '\n--- last lines of %s:\n' "$1"
+    tail -n 20 "$1" 2>/dev/null || true
+}
+
+# A fresh folder for this run, emptied of what an earlier run left.
+_zelvano_fresh_dir() {
+    rm -rf "$1" && mkdir -p "$1"
+}
+
+# Passes the account to curl on stdin, so it never shows in `ps`.
+_zelvano_curl_as() {
+    local user=$1 password=$2
+    shift 2
+    printf 'user = "%s:%s"\n' "$user" "$password" | curl --silent --show-error --max-time 10 -K - "$@"
+}
+
+# --- certificate -------------------------------------------------------------
+
+_zelvano_make_certificate() {
+    local dir=$1/tls
+    _zelvano_fresh_dir "$dir" || return 1
+    openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj /CN=localhost \
+        -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" \
+        -keyout "$dir/key.pem" -out "$dir/cert.pem" >"$dir/openssl.log" 2>&1 ||
+        _zelvano_fail "cannot create the test certificate: $(cat "$dir/openssl.log")" || return 1
+    chmod 0600 "$dir/key.pem"
+    export ZELVANO_TEST_CA_FILE=$dir/cert.pem
+    _ZELVANO_TLS_KEY=$dir/key.pem
+}
+
+# --- Firebird ----------------------------------------------------------------
+
+# The package's own server (fbguard + firebird) would hold port 3050 and the
+# security database; a server that another test run left behind too.
+_zelvano_free_firebird_port() {
+    _zelvano_port_open "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT" || return 0
+    pgrep -x fbguard >/dev/null || pgrep -x firebird >/dev/null ||
+        _zelvano_fail "port $_ZELVANO_FB_PORT is taken by a process that is not Firebird" || return 1
+    echo "zelvano servers: stopping the Firebird server that holds port $_ZELVANO_FB_PORT"
+    if [[ -d /run/systemd/system ]]; then
+        systemctl stop firebird3.0 2>/dev/null || true
+    fi
+    pkill -x fbguard || true # first, or it would restart the server
+    pkill -x firebird || true
+    if ! _zelvano_wait_until 5 _zelvano_port_closed "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT"; then
+        pkill -KILL -x firebird || true # its SIGTERM shutdown hangs now and then
+    fi
+    _zelvano_wait_until "$_ZELVANO_STOP_TIMEOUT" _zelvano_port_closed "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT" ||
+        _zelvano_fail "port $_ZELVANO_FB_PORT is still taken after stopping Firebird"
+}
+
+# Done through the embedded engine, which works only while no server runs.
+_zelvano_set_sysdba_password() {
+    local output
+    output=$(echo "ALTER USER SYSDBA PASSWORD '$1'; COMMIT;" |
+        env -u FIREBIRD_LOCK isql-fb -q -b -user SYSDBA "$_ZELVANO_FB_SECURITY_DB" 2>&1) ||
+        _zelvano_fail "cannot set the SYSDBA password: $output"
+}
+
+# The server runs as user firebird, which must reach the folder through every parent.
+_zelvano_make_firebird_dir() {
+    local dir=$1
+    _zelvano_fresh_dir "$dir" || return 1
+    chown firebird:firebird "$dir" && chmod 2770 "$dir" || return 1
+    setpriv --reuid=firebird --regid=firebird --init-groups test -w "$dir" -a -x "$dir" ||
+        _zelvano_fail "user firebird cannot write to $dir; every parent folder must be" \
+            "searchable by others (chmod o+x) or WORKDIR must lie elsewhere"
+}
+
+# Creates, uses and drops a database over TCP, as the tests will.
+_zelvano_check_firebird_database() {
+    local database="$ZELVANO_TEST_FB_DIR/server-check.fdb" output
+    if ! output=$(isql-fb -q -b 2>&1 <<SQL
+CREATE DATABASE '$ZELVANO_TEST_FB_HOST/$ZELVANO_TEST_FB_PORT:$database'
+  USER '$ZELVANO_TEST_FB_USER' PASSWORD '$ZELVANO_TEST_FB_PASSWORD';
+CREATE TABLE CHECK_TABLE (N INTEGER);
+COMMIT;
+INSERT INTO CHECK_TABLE VALUES (42);
+SELECT N FROM CHECK_TABLE;
+DROP DATABASE;
+SQL
+    ) || [[ $output != *42* ]]; then
+        _zelvano_fail "Firebird on $ZELVANO_TEST_FB_HOST:$ZELVANO_TEST_FB_PORT cannot create a database in $ZELVANO_TEST_FB_DIR: $output"
+    fi
+}
+
+_zelvano_start_firebird() {
+    local workdir=$1
+    _zelvano_free_firebird_port || return 1
+    export ZELVANO_TEST_FB_HOST=$_ZELVANO_HOST
+    export ZELVANO_TEST_FB_PORT=$_ZELVANO_FB_PORT
+    export ZELVANO_TEST_FB_USER=SYSDBA
+    export ZELVANO_TEST_FB_PASSWORD
+    ZELVANO_TEST_FB_PASSWORD=$(_zelvano_secret) || return 1
+    export ZELVANO_TEST_FB_DIR=$workdir/firebird-db
+    export ZELVANO_TEST_FB_PIDFILE=$workdir/firebird.pid
+    export ZELVANO_TEST_FB_CTL=$_ZELVANO_SERVERS_HOME/firebird-ctl
+    _zelvano_set_sysdba_password "$ZELVANO_TEST_FB_PASSWORD" || return 1
+    _zelvano_make_firebird_dir "$ZELVANO_TEST_FB_DIR" || return 1
+    _ZELVANO_FIREBIRD_STARTED=1
+    "$ZELVANO_TEST_FB_CTL" start >/dev/null ||
+        _zelvano_fail "Firebird did not start; $(_zelvano_log_tail "$workdir/firebird.log")" || return 1
+    _zelvano_check_firebird_database
+}
+
+# --- SMTP and FTP --------------------------------------------------------------
+
+# _zelvano_start_background LOGFILE COMMAND...: sets _ZELVANO_LAST_PID.
+_zelvano_start_background() {
+    local logfile=$1
+    shift
+    "$@" </dev/null >>"$logfile" 2>&1 &
+    _ZELVANO_SERVER_PIDS+=($!)
+    _ZELVANO_LAST_PID=$!
+}
+
+_zelvano_port_file_ready() {
+    [[ -s $1 ]] || { _zelvano_process_alive "$2" || return 2; return 1; }
+}
+
+# Waits until the server has written its port; fails early if it died.
+_zelvano_read_port() {
+    local port_file=$1 pid=$2 name=$3 logfile=$4 deadline=$((SECONDS + _ZELVANO_START_TIMEOUT)) status
+    while true; do
+        _zelvano_port_file_ready "$port_file" "$pid" && break
+        status=$?
+        ((status == 1 && SECONDS < deadline)) ||
+            _zelvano_fail "the $name server did not start; $(_zelvano_log_tail "$logfile")" || return 1
+        sleep 0.1
+    done
+    cat "$port_file"
+}
+
+_zelvano_start_smtp() {
+    local workdir=$1 port
+    export ZELVANO_TEST_SMTP_HOST=$_ZELVANO_HOST
+    export ZELVANO_TEST_SMTP_USER=zelvano-test
+    export ZELVANO_TEST_SMTP_PASSWORD
+    ZELVANO_TEST_SMTP_PASSWORD=$(_zelvano_secret) || return 1
+    export ZELVANO_TEST_SMTP_MAILDIR=$workdir/mail
+    _zelvano_fresh_dir "$ZELVANO_TEST_SMTP_MAILDIR" && rm -f "$workdir/smtp.port" || return 1
+    _zelvano_start_background "$workdir/smtp.log" \
+        "$_ZELVANO_PYTHON" "$_ZELVANO_SERVERS_HOME/smtp_server.py" \
+        --host "$_ZELVANO_HOST" --port-file "$workdir/smtp.port" \
+        --maildir "$ZELVANO_TEST_SMTP_MAILDIR" \
+        --cert "$ZELVANO_TEST_CA_FILE" --key "$_ZELVANO_TLS_KEY"
+    port=$(_zelvano_read_port "$workdir/smtp.port" "$_ZELVANO_LAST_PID" SMTP "$workdir/smtp.log") || return 1
+    export ZELVANO_TEST_SMTP_PORT=$port
+    # NOOP over TLS, checked against the certificate the tests will trust.
+    _zelvano_curl_as "$ZELVANO_TEST_SMTP_USER" "$ZELVANO_TEST_SMTP_PASSWORD" \
+        --cacert "$ZELVANO_TEST_CA_FILE" -X NOOP \
+        "smtps://$ZELVANO_TEST_SMTP_HOST:$ZELVANO_TEST_SMTP_PORT" >/dev/null ||
+        _zelvano_fail "the SMTP server on port $port does not answer over TLS"
+}
+
+_zelvano_start_ftp() {
+    local workdir=$1 pid
+    export ZELVANO_TEST_FTP_HOST=$_ZELVANO_HOST
+    export ZELVANO_TEST_FTP_USER=zelvano-test
+    export ZELVANO_TEST_FTP_PASSWORD
+    ZELVANO_TEST_FTP_PASSWORD=$(_zelvano_secret) || return 1
+    export ZELVANO_TEST_FTP_ROOT=$workdir/ftp-root
+    _zelvano_fresh_dir "$ZELVANO_TEST_FTP_ROOT" && rm -f "$workdir"/ftp-*.port || return 1
+    _zelvano_start_background "$workdir/ftp.log" \
+        "$_ZELVANO_PYTHON" "$_ZELVANO_SERVERS_HOME/ftp_server.py" \
+        --host "$_ZELVANO_HOST" --root "$ZELVANO_TEST_FTP_ROOT" \
+        --cert "$ZELVANO_TEST_CA_FILE" --key "$_ZELVANO_TLS_KEY" \
+        --passive-ports "$_ZELVANO_FTP_PASSIVE_PORTS" \
+        --tls-port-file "$workdir/ftp-tls.port" --plain-port-file "$workdir/ftp-plain.port"
+    pid=$_ZELVANO_LAST_PID
+    export ZELVANO_TEST_FTP_PORT ZELVANO_TEST_FTP_PLAIN_PORT
+    ZELVANO_TEST_FTP_PORT=$(_zelvano_read_port "$workdir/ftp-tls.port" "$pid" FTP "$workdir/ftp.log") &&
+        ZELVANO_TEST_FTP_PLAIN_PORT=$(_zelvano_read_port "$workdir/ftp-plain.port" "$pid" FTP "$workdir/ftp.log") ||
+        return 1
+    _zelvano_curl_as "$ZELVANO_TEST_FTP_USER" "$ZELVANO_TEST_FTP_PASSWORD" --ssl-reqd \
+        --cacert "$ZELVANO_TEST_CA_FILE" "ftp://$ZELVANO_TEST_FTP_HOST:$ZELVANO_TEST_FTP_PORT/" >/dev/null ||
+        _zelvano_fail "the FTP server on port $ZELVANO_TEST_FTP_PORT does not list over TLS" || return 1
+    _zelvano_curl_as "$ZELVANO_TEST_FTP_USER" "$ZELVANO_TEST_FTP_PASSWORD" \
+        "ftp://$ZELVANO_TEST_FTP_HOST:$ZELVANO_TEST_FTP_PLAIN_PORT/" >/dev/null ||
+        _zelvano_fail "the plain FTP server on port $ZELVANO_TEST_FTP_PLAIN_PORT does not list"
+}
+
+_zelvano_servers_start_all() {
+    local workdir
+    mkdir -p "$1" && workdir=$(cd "$1" && pwd) || _zelvano_fail "cannot use $1 as working folder" || return 1
+    _zelvano_make_certificate "$workdir" || return 1
+    _zelvano_start_firebird "$workdir" || return 1
+    _zelvano_start_smtp "$workdir" || return 1
+    _zelvano_start_ftp "$workdir" || return 1
+    echo "zelvano servers: Firebird on $ZELVANO_TEST_FB_HOST:$ZELVANO_TEST_FB_PORT," \
+        "SMTPS on port $ZELVANO_TEST_SMTP_PORT, FTP on ports $ZELVANO_TEST_FTP_PORT (TLS)" \
+        "and $ZELVANO_TEST_FTP_PLAIN_PORT (plain); logs in $workdir"
+}
+
+# --- public --------------------------------------------------------------------
+
+# zelvano_servers_start WORKDIR: starts the servers and exports ZELVANO_TEST_*.
+# On failure it stops whatever it had started and returns non-zero.
+zelvano_servers_start() {
+    [[ $# -eq 1 && -n $1 ]] || _zelvano_fail "usage: zelvano_servers_start WORKDIR" || return 1
+    ((${#_ZELVANO_SERVER_PIDS[@]} == 0 && _ZELVANO_FIREBIRD_STARTED == 0)) ||
+        _zelvano_fail "the servers already run; call zelvano_servers_stop first" || return 1
+    if ! _zelvano_servers_start_all "$1"; then
+        zelvano_servers_stop
+        return 1
+    fi
+}
+
+# Stops exactly what zelvano_servers_start started and waits for it to end.
+# Firebird goes through firebird-ctl, which reads the PID a test may have
+# changed by restarting the server. Safe to call twice and from an EXIT trap.
+zelvano_servers_stop() {
+    local pid
+    for pid in "${_ZELVANO_SERVER_PIDS[@]}"; do
+        kill -TERM "$pid" 2>/dev/null || true
+    done
+    for pid in "${_ZELVANO_SERVER_PIDS[@]}"; do
+        if ! _zelvano_wait_until "$_ZELVANO_STOP_TIMEOUT" _zelvano_process_gone "$pid"; then
+            echo "zelvano servers: PID $pid ignored SIGTERM, killing it" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
+        wait "$pid" 2>/dev/null || true # reap our own child
+    done
+    _ZELVANO_SERVER_PIDS=()
+    if ((_ZELVANO_FIREBIRD_STARTED)); then
+        "$ZELVANO_TEST_FB_CTL" stop >/dev/null ||
+            echo "zelvano servers: could not stop Firebird (pid file $ZELVANO_TEST_FB_PIDFILE)" >&2
+        _ZELVANO_FIREBIRD_STARTED=0
+    fi
+    return 0
+}

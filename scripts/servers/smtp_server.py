@@ -1,0 +1,159 @@
+#!/usr/bin/python3
+"""SMTP test server with implicit TLS (port-465 style) and one AUTH account.
+
+Every accepted message is stored in the mail folder as two files sharing one
+name: NAME.json (envelope: MAIL FROM, RCPT TO list, login) and NAME.eml (the
+raw message bytes). The .json is written first and each file appears by an
+atomic rename, so a test that sees NAME.eml can read both.
+
+The account comes from the environment (ZELVANO_TEST_SMTP_USER and
+ZELVANO_TEST_SMTP_PASSWORD) so the password never shows in `ps`.
+"""
+
+import argparse
+import asyncio
+import itertools
+import json
+import logging
+import os
+import signal
+import socket
+import ssl
+import threading
+import time
+import warnings
+from pathlib import Path
+
+from aiosmtpd.controller import Controller
+from aiosmtpd.smtp import AuthResult, LoginPassword
+
+log = logging.getLogger("smtp_server")
+
+
+def write_atomically(path: Path, data: bytes) -> None:
+    temporary = path.with_name("." + path.name + ".tmp")
+    temporary.write_bytes(data)
+    os.replace(temporary, path)
+
+
+class MailFolder:
+    """Stores each message under a name that sorts in arrival order."""
+
+    def __init__(self, folder: Path):
+        self.folder = folder
+        self.sequence = itertools.count(1)
+
+    def store(self, mail_from: str, rcpt_tos: list, login: str, raw: bytes) -> Path:
+        name = "%d-%06d" % (time.time_ns(), next(self.sequence))
+        envelope = {"mail_from": mail_from, "rcpt_tos": rcpt_tos, "login": login}
+        write_atomically(self.folder / (name + ".json"),
+                         json.dumps(envelope, indent=1).encode())
+        message_path = self.folder / (name + ".eml")
+        write_atomically(message_path, raw)
+        return message_path
+
+
+class StoringHandler:
+    def __init__(self, mail_folder: MailFolder):
+        self.mail_folder = mail_folder
+
+    async def handle_DATA(self, server, session, envelope):
+        login = getattr(session.auth_data, "login", b"").decode("utf-8", "replace")
+        path = self.mail_folder.store(envelope.mail_from, list(envelope.rcpt_tos),
+                                      login, envelope.original_content)
+        log.info("stored %s from %s to %s", path.name, envelope.mail_from,
+                 ", ".join(envelope.rcpt_tos))
+        return "250 Message accepted for delivery"
+
+
+class SingleAccountAuthenticator:
+    def __init__(self, user: str, password: str):
+        self.user = user.encode()
+        self.password = password.encode()
+
+    def __call__(self, server, session, envelope, mechanism, auth_data):
+        accepted = (isinstance(auth_data, LoginPassword)
+                    and auth_data.login == self.user
+                    and auth_data.password == self.password)
+        log.info("AUTH %s for %r: %s", mechanism,
+                 getattr(auth_data, "login", b"").decode("utf-8", "replace"),
+                 "accepted" if accepted else "refused")
+        # handled=False lets aiosmtpd answer a refusal with 535; auth_data
+        # becomes session.auth_data, whose login is recorded with each message.
+        return AuthResult(success=accepted, handled=False, auth_data=auth_data)
+
+
+class PreboundController(Controller):
+    """Serves on a socket bound beforehand, so port 0 can pick a free port
+    without a window in which another process could take it."""
+
+    def __init__(self, handler, listening_socket: socket.socket, **kwargs):
+        host, port = listening_socket.getsockname()[:2]
+        super().__init__(handler, hostname=host, port=port, **kwargs)
+        self.listening_socket = listening_socket
+
+    def _create_server(self):
+        return self.loop.create_server(self._factory_invoker,
+                                       sock=self.listening_socket,
+                                       ssl=self.ssl_context)
+
+
+def tls_context(cert: str, key: str) -> ssl.SSLContext:
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(cert, key)
+    return context
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--host", default="127.0.0.1")
+    parser.add_argument("--port", type=int, default=0, help="0 picks a free port")
+    parser.add_argument("--port-file", required=True,
+                        help="written with the port once the server answers")
+    parser.add_argument("--maildir", required=True)
+    parser.add_argument("--cert", required=True)
+    parser.add_argument("--key", required=True)
+    return parser.parse_args()
+
+
+def main() -> None:
+    logging.basicConfig(level=logging.INFO,
+                        format="%(asctime)s %(name)s %(levelname)s %(message)s")
+    # Over implicit TLS aiosmtpd does not see a STARTTLS layer, so AUTH must be
+    # allowed "without TLS"; it warns about that combination on every session.
+    warnings.filterwarnings("ignore", message="Requiring AUTH while not requiring TLS")
+    logging.getLogger("mail.log").addFilter(
+        lambda record: "auth_required == True but auth_require_tls" not in record.getMessage())
+
+    args = parse_arguments()
+    user = os.environ["ZELVANO_TEST_SMTP_USER"]
+    password = os.environ["ZELVANO_TEST_SMTP_PASSWORD"]
+    maildir = Path(args.maildir)
+    maildir.mkdir(parents=True, exist_ok=True)
+
+    listening_socket = socket.create_server((args.host, args.port))
+    controller = PreboundController(
+        StoringHandler(MailFolder(maildir)),
+        listening_socket,
+        loop=asyncio.new_event_loop(),
+        ssl_context=tls_context(args.cert, args.key),
+        server_hostname="localhost",
+        authenticator=SingleAccountAuthenticator(user, password),
+        auth_required=True,
+        auth_require_tls=False,
+    )
+
+    stop_requested = threading.Event()
+    for signal_number in (signal.SIGTERM, signal.SIGINT):
+        signal.signal(signal_number, lambda *_: stop_requested.set())
+
+    controller.start()  # returns after a TLS connection got the greeting
+    write_atomically(Path(args.port_file), b"%d\n" % controller.port)
+    log.info("listening on %s:%d", args.host, controller.port)
+    stop_requested.wait()
+    controller.stop()
+    log.info("stopped")
+
+
+if __name__ == "__main__":
+    main()
