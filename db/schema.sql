@@ -99,7 +99,9 @@ CREATE TABLE MSG (
     MSG         BLOB SUB_TYPE TEXT NOT NULL,
     FILENAME    VARCHAR(150),
     EMAIL       BLOB SUB_TYPE TEXT,
-    ALLEGATO    BLOB SUB_TYPE TEXT,
+    -- The attached file's bytes: a binary BLOB, so that no character-set conversion
+    -- touches them.
+    ALLEGATO    BLOB SUB_TYPE BINARY,
     CONSTRAINT PK_MSG PRIMARY KEY (ID)
 );
 

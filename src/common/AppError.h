@@ -23,6 +23,13 @@ public:
     using AppError::AppError;
 };
 
+// An operation abandoned on purpose (the operator answered No, a rule declined it): it ends
+// the operation silently, without any message.
+class OperationAborted : public AppError {
+public:
+    OperationAborted() : AppError(QString()) {}
+};
+
 // A file the program writes or reads could not be handled.
 class FileError : public AppError {
 public:

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "DatabaseError.h"
+#include "DatabaseTarget.h"
+#include "SqlTypes.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+
+#include <functional>
+
+// One attachment to a Firebird database through QIBASE, with the recovery rule of a lost
+// connection: every statement runs inside a unit of work; when the server turns out to be
+// gone, the connection asks onConnectionLost whether to retry. Retry attaches again and runs
+// the whole unit once more (so a transaction is never half-replayed); giving up leaves the
+// connection detached and fails the unit with "La connessione al database si è interrotta".
+// Statements are prepared for each execution, so nothing made before a reconnection is
+// reused after it.
+class Connection : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Disconnected, Connected, Detached };
+
+    static const QString kLostMessage; // "La connessione al database si è interrotta"
+
+    explicit Connection(const QString& name, QObject* parent = nullptr);
+    ~Connection() override;
+
+    void setTarget(const DatabaseTarget& target);
+    const DatabaseTarget& target() const { return m_target; }
+
+    // Attaches to the target; throws DatabaseError.
+    void connect();
+    // Detaches and forgets the attachment: datasets on this connection close.
+    void disconnect();
+    // Detaches while datasets keep their rows; the next statement or goOnline attaches again.
+    void goOffline();
+    void goOnline();
+
+    State state() const { return m_state; }
+    bool isConnected() const { return m_state == State::Connected; }
+    // True when the attachment answers a trivial query; never asks about recovery.
+    bool ping();
+
+    SqlResult select(const QString& sql, const SqlParams& params = {});
+    // Runs a statement that returns no rows; returns the number of rows it affected.
+    int execute(const QString& sql, const SqlParams& params = {});
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // Runs work as one unit with the lost-connection rule above. Units nest: only the
+    // outermost one recovers.
+    template <typename Work>
+    auto runUnit(Work&& work) -> decltype(work());
+
+    // Asked when the server is found gone; true means "attach again and retry".
+    std::function<bool()> onConnectionLost;
+    // Told when database work starts and ends (the wait cursor).
+    std::function<void(bool busy)> onBusy;
+
+signals:
+    void stateChanged(Connection::State state);
+
+private:
+    enum class ColumnKind { Plain, FixedText, TextBlob };
+
+    void attach();
+    void closeHandle();
+    void setState(State state);
+    bool recover();
+    void ensureAttached();
+    QSqlQuery run(const QString& sql, const SqlParams& params, bool forwardOnly);
+    QVector<ColumnKind> columnKinds(const QSqlRecord& record);
+    const QHash<QString, ColumnKind>& tableColumns(const QString& table);
+
+    struct UnitDepth {
+        explicit UnitDepth(int& depth) : m_depth(depth) { ++m_depth; }
+        ~UnitDepth() { --m_depth; }
+        int& m_depth;
+    };
+    struct BusyScope {
+        explicit BusyScope(Connection& c);
+        ~BusyScope();
+        Connection& m_connection;
+    };
+
+    QString m_name;
+    QSqlDatabase m_db;
+    DatabaseTarget m_target;
+    State m_state = State::Disconnected;
+    bool m_inTransaction = false;
+    int m_unitDepth = 0;
+    QHash<QString, QHash<QString, ColumnKind>> m_schema; // table -> column -> kind
+};
+
+template <typename Work>
+auto Connection::runUnit(Work&& work) -> decltype(work()) {
+    if (m_unitDepth > 0)
+        return work();
+    UnitDepth depth(m_unitDepth);
+    BusyScope busy(*this);
+    for (;;) {
+        try {
+            ensureAttached();
+            return work();
+        } catch (const ConnectionLostError& lost) {
+            if (!recover())
+                throw DatabaseError(kLostMessage + QStringLiteral(".\n") + lost.message(),
+                                    lost.sqlCode());
+        }
+    }
+}

@@ -1,0 +1,225 @@
+#include "DataModule.h"
+
+#include "DatabaseError.h"
+#include "widgets/Prompter.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+namespace {
+
+const char* const kUniqueCredentials =
+    "Attenzione: i campi Nome utente e Password devono essere univoci.";
+
+} // namespace
+
+DataModule::DataModule(Prompter& prompter, QObject* parent)
+    : QObject(parent), Conn(QStringLiteral("Conn")), ConnComuni(QStringLiteral("ConnComuni")),
+      ISC(Conn, "ISC", "ISC", {"ID"}), SCU(Conn, "SCU", "SCU", {"ID"}),
+      CLA(Conn, "CLA", "CLA", {"SIDI"}), UTN(Conn, "UTN", "UTN", {"USN", "PSW"}),
+      MSG(Conn, "MSG", "MSG", {"ID"}), LISTEDES(Conn, "LISTEDES", "LISTEDES", {"DATA"}),
+      POLL(Conn, "POLL", "POLL", {"ID"}), POLLRIS(Conn, "POLLRIS", "POLLRIS", {"ID_RIS"}),
+      POLLUSER(Conn, "POLLUSER", "POLLUSER", {"ID_USER", "ID_POLL"}),
+      POLLLOG(Conn, "POLLLOG", "POLLLOG", {"ID_LOG"}),
+      // A voter gives one row per answer: the whole triple names a vote.
+      POLLVOTI(Conn, "POLLVOTI", "POLLVOTI", {"ID_ISC", "ID_POLL", "ID_RIS"}),
+      QUA(Conn, "QUA", "QUALIFICA", {"DES"}), COMUNI(ConnComuni, "COMUNI", "COM", {"CODCOM"}),
+      GEN(Conn, "GEN"), FQ(Conn, "FQ"), m_prompter(prompter) {
+    for (Dataset* ds : {&ISC, &SCU, &CLA, &UTN, &MSG, &LISTEDES, &POLL, &POLLRIS, &POLLUSER,
+                        &POLLLOG, &POLLVOTI, &QUA, &COMUNI})
+        ds->setSql(baseSql(*ds));
+    bindMemberRules();
+    bindUserRules();
+    bindSchoolAndClassRules();
+    bindListRules();
+    bindPollRules();
+}
+
+DataModule::~DataModule() = default;
+
+QString DataModule::baseSql(const Dataset& dataset) {
+    static const QHash<QString, QString> base = {
+        {"ISC", "SELECT * FROM ISC ORDER BY COGN, NOME"},
+        {"SCU", "SELECT * FROM SCU"},
+        {"CLA", "SELECT * FROM CLA ORDER BY SIDI, GRA"},
+        {"UTN", "SELECT * FROM UTN"},
+        {"MSG", "SELECT * FROM MSG"},
+        {"LISTEDES", "SELECT * FROM LISTEDES ORDER BY DATA"},
+        {"POLL", "SELECT * FROM POLL ORDER BY TIT"},
+        {"POLLRIS", "SELECT * FROM POLLRIS ORDER BY NUM"},
+        {"POLLVOTI", "SELECT * FROM POLLVOTI ORDER BY ID_ISC, ID_POLL"},
+        {"POLLUSER", "SELECT * FROM POLLUSER ORDER BY DATA DESC"},
+        {"POLLLOG", "SELECT * FROM POLLLOG ORDER BY DATA DESC"},
+        {"QUA", "SELECT * FROM QUALIFICA"},
+        {"COMUNI", "SELECT * FROM COM ORDER BY COMUNE"}};
+    return base.value(dataset.name());
+}
+
+void DataModule::openBase(Dataset& dataset) {
+    dataset.open(baseSql(dataset));
+}
+
+void DataModule::save(Dataset& dataset) {
+    dataset.setCachedUpdates(true);
+    try {
+        dataset.edit();
+        dataset.post();
+        Conn.runUnit([&] {
+            Conn.startTransaction();
+            try {
+                dataset.applyUpdates();
+            } catch (...) {
+                Conn.rollback();
+                throw;
+            }
+            Conn.commit();
+        });
+        dataset.commitUpdates();
+    } catch (...) {
+        dataset.setCachedUpdates(false); // puts back what did not reach the database
+        throw;
+    }
+    dataset.setCachedUpdates(false);
+}
+
+void DataModule::openGenerator(const QString& generator) {
+    GEN.open(QStringLiteral("SELECT GEN_ID(%1, 1) AS ID FROM RDB$DATABASE").arg(generator));
+}
+
+void DataModule::disconnectAll() {
+    Conn.disconnect();
+    Conn.setTarget({});
+}
+
+std::function<bool()> DataModule::confirmation(const QString& caption, const QString& text) {
+    return [this, caption, text] { return m_prompter.question(caption, text); };
+}
+
+void DataModule::bindGeneratedKey(Dataset& dataset, const QString& generator,
+                                  const QString& column) {
+    dataset.hooks.beforeInsert = [this, generator] { openGenerator(generator); };
+    dataset.hooks.afterInsert = [this, &dataset, column] {
+        dataset.setValue(column, GEN.value(QStringLiteral("ID")));
+    };
+}
+
+void DataModule::bindMemberRules() {
+    ISC.hooks.beforeInsert = [this] {
+        // A provisional member not yet completed blocks the generator: the insert command
+        // then warns and moves to it.
+        FQ.open(QStringLiteral("SELECT * FROM ISC WHERE COGN='COGNOME' and NOME='NOME' "));
+        if (!FQ.isEmpty())
+            ISC.cancel();
+        else
+            openGenerator(QStringLiteral("GEN_ID_ISC"));
+    };
+    ISC.hooks.afterInsert = [this] {
+        ISC.setValue(QStringLiteral("ID"), GEN.isActive() ? GEN.value(QStringLiteral("ID")) : QVariant());
+        ISC.setValue(QStringLiteral("PROV"), m_homeProvince);
+    };
+    ISC.hooks.beforeApplyUpdates = [this] {
+        ISC.edit();
+        ISC.setValue(QStringLiteral("MODDATA2"), QDate::currentDate());
+        ISC.post();
+    };
+    ISC.hooks.beforeDelete = confirmation(QStringLiteral("Zelva: conferma eliminazione iscritto"),
+                                          QStringLiteral("Eliminare l'iscritto selezionato?"));
+    ISC.hooks.afterDelete = [this] {
+        ISC.next();
+        ISC.selection().clear();
+    };
+    ISC.hooks.onError = [this](const DatabaseError& error) {
+        ISC.cancelPendingChanges();
+        if (error.isUniqueKeyViolation())
+            throw DatabaseError(QString::fromUtf8(kUniqueCredentials), error.sqlCode());
+    };
+}
+
+void DataModule::bindUserRules() {
+    UTN.hooks.beforeDelete = confirmation(QStringLiteral("Zelva: conferma eliminazione utente"),
+                                          QStringLiteral("Eliminare l'utente selezionato?"));
+    UTN.hooks.onPostError = [this](const DatabaseError&) {
+        m_prompter.error(
+            QStringLiteral("Zelva: verifica campi obbligatori"),
+            QStringLiteral("Per poter salvare devi prima completare tutti i tre campi obbligatori."));
+        return true;
+    };
+}
+
+void DataModule::bindSchoolAndClassRules() {
+    bindGeneratedKey(SCU, QStringLiteral("GEN_SCU"), QStringLiteral("ID"));
+    SCU.hooks.beforeDelete = confirmation(QStringLiteral("Zelva: conferma eliminazione scuola"),
+                                          QStringLiteral("Eliminare la scuola selezionata?"));
+    SCU.hooks.afterDelete = [this] { SCU.selection().clear(); };
+
+    const auto confirmClass =
+        confirmation(QStringLiteral("Zelva: conferma eliminazione classe di concorso"),
+                     QStringLiteral("Eliminare la classe di concorso selezionata?"));
+    for (Dataset* ds : {&CLA, &QUA}) {
+        ds->hooks.beforeDelete = confirmClass;
+        ds->hooks.afterDelete = [this] { CLA.selection().clear(); };
+    }
+}
+
+void DataModule::bindListRules() {
+    LISTEDES.hooks.afterInsert = [this] {
+        LISTEDES.setValue(QStringLiteral("DATA"), QDateTime::currentDateTime());
+        LISTEDES.post();
+    };
+    LISTEDES.hooks.beforeDelete =
+        confirmation(QStringLiteral("Zelva: conferma eliminazione descrizione liste"),
+                     QStringLiteral("Eliminare la descrizione delle liste selezionata?"));
+}
+
+void DataModule::bindPollRules() {
+    POLL.hooks.beforeInsert = [this] { openGenerator(QStringLiteral("GEN_POLL")); };
+    POLL.hooks.afterInsert = [this] {
+        POLL.setValue(QStringLiteral("ID"), GEN.value(QStringLiteral("ID")));
+        POLL.setValue(QStringLiteral("TOTVOTI"), 0);
+        POLL.setValue(QStringLiteral("NUM"), 1);
+    };
+    POLL.hooks.beforeDelete = [this] {
+        if (POLL.isEmpty())
+            return true;
+        if (!m_prompter.question(
+                QStringLiteral("Zelva: conferma cancellazione sondaggio"),
+                QStringLiteral("Eliminare il sondaggio selezionato?\n\r\n\rN.B. Eliminando il "
+                               "sondaggio selezionato saranno cancellati anche tutti i dati ad "
+                               "esso collegati (risposte e voti ottenuti, votanti e sondaggi "
+                               "visionati.)")))
+            return false;
+        const QVariant id = POLL.value(QStringLiteral("ID"));
+        for (const char* table : {"POLLRIS", "POLLUSER", "POLLLOG", "POLLVOTI"})
+            FQ.execSql(QStringLiteral("DELETE FROM %1 WHERE ID_POLL = ?").arg(table), {id});
+        POLLRIS.refresh();
+        POLLUSER.refresh();
+        POLLLOG.refresh();
+        return true;
+    };
+
+    POLLRIS.hooks.beforeInsert = [this] { openGenerator(QStringLiteral("GEN_POLLRIS")); };
+    POLLRIS.hooks.afterInsert = [this] {
+        POLLRIS.setValue(QStringLiteral("ID_RIS"), GEN.value(QStringLiteral("ID")));
+        POLLRIS.setValue(QStringLiteral("ID_POLL"), POLL.value(QStringLiteral("ID")));
+        POLLRIS.setValue(QStringLiteral("VOTI"), 0);
+    };
+    POLLRIS.hooks.beforeDelete = confirmation(QStringLiteral("Zelva: conferma cancellazione risposta"),
+                                              QStringLiteral("Eliminare la risposta selezionata?"));
+    POLLRIS.hooks.beforeRefresh = [this] { return !POLLRIS.isEditing(); };
+    POLLRIS.addCalculatedField(QStringLiteral("P"), QMetaType::fromType<QString>(),
+                               [this](const Dataset&, RowId row) { return pollShare(row); });
+
+    for (Dataset* ds : {&POLL, &POLLRIS, &POLLUSER, &POLLLOG, &POLLVOTI})
+        ds->hooks.afterRefresh = [ds] { ds->selection().clear(); };
+}
+
+QVariant DataModule::pollShare(RowId row) const {
+    bool ok = false;
+    const double total =
+        pollVotesTotalText ? QLocale().toDouble(pollVotesTotalText().trimmed(), &ok) : 0.0;
+    if (!ok || total <= 0)
+        return QString();
+    const int votes = POLLRIS.rowValue(row, POLLRIS.fieldIndex(QStringLiteral("VOTI"))).toInt();
+    return QLocale().toString(votes / total * 100.0, 'f', 2);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Connection.h"
+#include "Dataset.h"
+
+#include <QObject>
+
+#include <functional>
+
+class Prompter;
+
+// The program's one data module: both connections, one dataset per table, the generator
+// reader GEN, the scratch query FQ, the rules bound to the datasets' events and the save
+// routines. Windows and operations borrow these objects and never open connections of
+// their own.
+class DataModule : public QObject {
+    Q_OBJECT
+public:
+    explicit DataModule(Prompter& prompter, QObject* parent = nullptr);
+    ~DataModule() override;
+
+    Connection Conn;
+    Connection ConnComuni;
+
+    Dataset ISC;
+    Dataset SCU;
+    Dataset CLA;
+    Dataset UTN;
+    Dataset MSG;
+    Dataset LISTEDES;
+    Dataset POLL;
+    Dataset POLLRIS;
+    Dataset POLLUSER;
+    Dataset POLLLOG;
+    Dataset POLLVOTI;
+    Dataset QUA;
+    Dataset COMUNI;
+    Dataset GEN;
+    Dataset FQ;
+
+    // The base query of a dataset ("SELECT * FROM ISC ORDER BY COGN, NOME" and so on);
+    // empty for GEN and FQ.
+    static QString baseSql(const Dataset& dataset);
+    void openBase(Dataset& dataset);
+
+    // Save routines: put the dataset in cached-updates mode, edit and post the current row,
+    // apply the held change in one transaction of Conn, commit or roll back, leave
+    // cached-updates mode. A failure is rolled back, leaves the row as it was in the
+    // database, and is thrown.
+    void save(Dataset& dataset);
+    void SaveISC() { save(ISC); }
+    void SaveSCU() { save(SCU); }
+    void SaveCLA() { save(CLA); }
+    void SaveUTN() { save(UTN); }
+    void SaveLISTEDES() { save(LISTEDES); }
+    void SavePOLL() { save(POLL); }
+    void SavePOLLRIS() { save(POLLRIS); }
+
+    // Opens GEN on "SELECT GEN_ID(<generator>, 1) AS ID FROM RDB$DATABASE".
+    void openGenerator(const QString& generator);
+
+    // Two-letter code of the branch's province, given to new members.
+    void setHomeProvince(const QString& province) { m_homeProvince = province; }
+    // The text of the polls tab's vote total, from which POLLRIS computes its share P.
+    std::function<QString()> pollVotesTotalText;
+
+    // Closes every dataset, disconnects Conn and clears its database (start and logout).
+    void disconnectAll();
+
+private:
+    void bindMemberRules();
+    void bindUserRules();
+    void bindSchoolAndClassRules();
+    void bindListRules();
+    void bindPollRules();
+    void bindGeneratedKey(Dataset& dataset, const QString& generator, const QString& column);
+    std::function<bool()> confirmation(const QString& caption, const QString& text);
+    QVariant pollShare(RowId row) const;
+
+    Prompter& m_prompter;
+    QString m_homeProvince;
+};

@@ -1,0 +1,46 @@
+#include "RowSelection.h"
+
+#include <algorithm>
+
+bool RowSelection::add(RowId id) {
+    if (id < 0 || contains(id))
+        return false;
+    if (id >= RowId(m_flags.size()))
+        m_flags.resize(size_t(id) + 1, 0);
+    m_flags[id] = 1;
+    m_order.push_back(id);
+    return true;
+}
+
+void RowSelection::select(RowId id) {
+    if (add(id))
+        emit changed();
+}
+
+void RowSelection::deselect(RowId id) {
+    if (!contains(id))
+        return;
+    m_flags[id] = 0;
+    m_order.erase(std::find(m_order.begin(), m_order.end(), id));
+    emit changed();
+}
+
+void RowSelection::toggle(RowId id) {
+    contains(id) ? deselect(id) : select(id);
+}
+
+void RowSelection::selectMany(const std::vector<RowId>& ids) {
+    bool any = false;
+    for (const RowId id : ids)
+        any = add(id) || any;
+    if (any)
+        emit changed();
+}
+
+void RowSelection::clear() {
+    if (m_order.empty())
+        return;
+    m_order.clear();
+    m_flags.clear();
+    emit changed();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "RowSelection.h"
+
+#include <QMetaType>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+// Orders two column values: NULL first, numbers by value, dates and times by time, texts
+// by their characters. Returns <0, 0 or >0.
+int compareVariants(const QVariant& a, const QVariant& b);
+
+// Sorts rows, ascending and stable, by the value valueOf gives for each; texts follow the
+// Italian collation (accents in their place, lower case before upper case).
+void sortRowsByColumn(std::vector<RowId>& rows, const std::function<QVariant(RowId)>& valueOf,
+                      QMetaType type);
