@@ -1,0 +1,335 @@
+#include "FtpConnection.h"
+
+#include "FtpError.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QUrl>
+#include <functional>
+
+namespace {
+
+// What one curl_easy_perform asks for, beyond the session's own options.
+enum class Kind { Info, Listing, Download, Upload };
+
+QString quoted(const QString& name) {
+    return QStringLiteral("\"%1\"").arg(name);
+}
+
+// Text commands carry names as they are: a line break would end the command early.
+void requireSingleLine(const QString& name) {
+    if (name.contains(u'\r') || name.contains(u'\n'))
+        throw AppError(QStringLiteral("Il nome %1 contiene un a capo: non è ammesso.")
+                           .arg(quoted(name.simplified())));
+}
+
+QStringList pathSegments(const QString& path) {
+    return path.split(u'/', Qt::SkipEmptyParts);
+}
+
+QStringList namesOfListing(const QByteArray& listing) {
+    QStringList names;
+    for (QByteArray line : listing.split('\n')) {
+        line = line.trimmed();
+        // Some servers answer NLST with paths; the entry is the last part.
+        const QString name = QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1));
+        if (!name.isEmpty() && name != u"." && name != u"..")
+            names << name;
+    }
+    return names;
+}
+
+struct Failure {
+    QString detail;
+    FtpError::Cause cause;
+};
+
+Failure describe(CURLcode code, const QByteArray& lastReply, const char* errorBuffer) {
+    using Cause = FtpError::Cause;
+    const QString reply = QString::fromUtf8(lastReply);
+    switch (code) {
+    case CURLE_LOGIN_DENIED:
+        return {QStringLiteral("nome utente o password non accettati"), Cause::Refused};
+    case CURLE_QUOTE_ERROR:
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_REMOTE_DISK_FULL:
+        return {QStringLiteral("il server risponde \"%1\"").arg(reply), Cause::Refused};
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return {QStringLiteral("indirizzo del server sconosciuto"), Cause::Transport};
+    case CURLE_COULDNT_CONNECT:
+        return {QStringLiteral("il server non accetta la connessione"), Cause::Transport};
+    case CURLE_OPERATION_TIMEDOUT:
+        return {QStringLiteral("il server non ha risposto in tempo"), Cause::Transport};
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return {QStringLiteral("il certificato del server non è verificabile"), Cause::Transport};
+    case CURLE_SSL_CACERT_BADFILE:
+        return {QStringLiteral("il file dei certificati (FileCA) non è leggibile"),
+                Cause::Transport};
+    case CURLE_READ_ERROR:
+        return {QStringLiteral("impossibile leggere il file locale"), Cause::Transport};
+    case CURLE_WRITE_ERROR:
+        return {QStringLiteral("impossibile scrivere il file locale"), Cause::Transport};
+    default:
+        // libcurl's own words name the host and port at most: the password never goes in
+        // the URL.
+        return {QStringLiteral("errore di comunicazione (%1)")
+                    .arg(QString::fromUtf8(*errorBuffer ? errorBuffer : curl_easy_strerror(code))),
+                Cause::Transport};
+    }
+}
+
+size_t writeToSink(char* data, size_t size, size_t count, void* sink) {
+    const size_t bytes = size * count;
+    auto& write = *static_cast<std::function<bool(const char*, qint64)>*>(sink);
+    return write(data, static_cast<qint64>(bytes)) ? bytes : 0;
+}
+
+size_t readFromFile(char* buffer, size_t size, size_t count, void* file) {
+    const qint64 read = static_cast<QFile*>(file)->read(buffer, static_cast<qint64>(size * count));
+    return read < 0 ? CURL_READFUNC_ABORT : static_cast<size_t>(read);
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+struct FtpConnection::Request {
+    explicit Request(QByteArray url, Kind kind = Kind::Info) : url(std::move(url)), kind(kind) {}
+
+    QByteArray url;
+    Kind kind;
+    bool fileTime = false;
+    QStringList commands; // sent once the folder of the URL is reached
+    std::function<bool(const char*, qint64)> sink = [](const char*, qint64) { return true; };
+    QFile* source = nullptr;
+};
+
+FtpConnection::FtpConnection() {
+    static const CURLcode globalInit = curl_global_init(CURL_GLOBAL_DEFAULT);
+    Q_UNUSED(globalInit)
+}
+
+FtpConnection::~FtpConnection() = default;
+
+void FtpConnection::connectTo(const FtpSettings& settings) {
+    disconnect();
+    m_settings = settings;
+    m_curl.reset(curl_easy_init());
+    if (!m_curl)
+        throw FtpError(QStringLiteral("Impossibile preparare la connessione FTP."),
+                       FtpError::Cause::Transport);
+    try {
+        // The login folder itself: no CWD at all.
+        check(run(Request(serverUrl())), QStringLiteral("Connessione al server FTP non riuscita"));
+    } catch (...) {
+        disconnect();
+        throw;
+    }
+}
+
+void FtpConnection::disconnect() {
+    m_curl.reset(); // sends QUIT on the open control connection
+    m_dir.clear();
+}
+
+void FtpConnection::changeDir(const QString& path) {
+    const QStringList segments =
+        path.startsWith(u'/') ? pathSegments(path) : m_dir + pathSegments(path);
+    Request r(dirUrl(segments));
+    check(run(r), QStringLiteral("Impossibile aprire la cartella %1").arg(quoted(path)));
+    m_dir = segments;
+}
+
+QString FtpConnection::currentDir() const {
+    return u'/' + m_dir.join(u'/');
+}
+
+QStringList FtpConnection::listNames() {
+    QByteArray listing;
+    Request r(dirUrl(m_dir), Kind::Listing);
+    r.sink = [&listing](const char* data, qint64 size) {
+        listing.append(data, size);
+        return true;
+    };
+    check(run(r), QStringLiteral("Impossibile elencare il contenuto della cartella %1")
+                      .arg(quoted(currentDir())));
+    return namesOfListing(listing);
+}
+
+std::optional<qint64> FtpConnection::size(const QString& name) {
+    const CURLcode code = run(Request(fileUrl(name)));
+    if (code == CURLE_REMOTE_FILE_NOT_FOUND)
+        return std::nullopt;
+    check(code, QStringLiteral("Impossibile leggere le dimensioni di %1").arg(quoted(name)));
+    curl_off_t length = -1;
+    curl_easy_getinfo(handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return static_cast<qint64>(length);
+}
+
+QDateTime FtpConnection::modificationTime(const QString& name) {
+    Request r(fileUrl(name));
+    r.fileTime = true;
+    check(run(r), QStringLiteral("Impossibile leggere la data di %1").arg(quoted(name)));
+    curl_off_t seconds = -1;
+    curl_easy_getinfo(handle(), CURLINFO_FILETIME_T, &seconds);
+    return seconds < 0 ? QDateTime() : QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+void FtpConnection::makeDir(const QString& name) {
+    sendCommands({QStringLiteral("MKD ") + name},
+                 QStringLiteral("Impossibile creare la cartella %1").arg(quoted(name)));
+}
+
+void FtpConnection::removeDir(const QString& name) {
+    sendCommands({QStringLiteral("RMD ") + name},
+                 QStringLiteral("Impossibile eliminare la cartella %1").arg(quoted(name)));
+}
+
+void FtpConnection::rename(const QString& from, const QString& to) {
+    sendCommands({QStringLiteral("RNFR ") + from, QStringLiteral("RNTO ") + to},
+                 QStringLiteral("Impossibile rinominare %1 in %2").arg(quoted(from), quoted(to)));
+}
+
+void FtpConnection::deleteFile(const QString& name) {
+    sendCommands({QStringLiteral("DELE ") + name},
+                 QStringLiteral("Impossibile eliminare il file %1").arg(quoted(name)));
+}
+
+void FtpConnection::site(const QString& command) {
+    sendCommands({QStringLiteral("SITE ") + command},
+                 QStringLiteral("Il server non ha eseguito il comando SITE %1").arg(command));
+}
+
+void FtpConnection::upload(const QString& localPath, const QString& name) {
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Impossibile leggere il file %1.").arg(quoted(localPath)));
+    Request r(fileUrl(name), Kind::Upload);
+    r.source = &file;
+    check(run(r), QStringLiteral("Impossibile caricare il file %1").arg(quoted(name)));
+}
+
+void FtpConnection::download(const QString& name, const QString& localPath) {
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("Impossibile scrivere il file %1.").arg(quoted(localPath)));
+    Request r(fileUrl(name), Kind::Download);
+    r.sink = [&file](const char* data, qint64 size) { return file.write(data, size) == size; };
+    check(run(r), QStringLiteral("Impossibile scaricare il file %1").arg(quoted(name)));
+    if (!file.commit())
+        throw FileError(QStringLiteral("Impossibile scrivere il file %1.").arg(quoted(localPath)));
+}
+
+void FtpConnection::sendCommands(const QStringList& commands, const QString& failureText) {
+    for (const QString& command : commands)
+        requireSingleLine(command);
+    Request r(dirUrl(m_dir));
+    r.commands = commands;
+    check(run(r), failureText);
+}
+
+CURLcode FtpConnection::run(const Request& request) {
+    CURL* curl = handle();
+    // A reset clears the options of the previous command but keeps the open connection.
+    curl_easy_reset(curl);
+    applySessionOptions();
+    m_lastReply.clear();
+    m_errorBuffer[0] = '\0';
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToSink);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request.sink);
+    switch (request.kind) {
+    case Kind::Info:
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(curl, CURLOPT_FILETIME, request.fileTime ? 1L : 0L);
+        break;
+    case Kind::Listing:
+        curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 1L);
+        break;
+    case Kind::Download:
+        break;
+    case Kind::Upload:
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
+        curl_easy_setopt(curl, CURLOPT_READDATA, request.source);
+        curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE,
+                         static_cast<curl_off_t>(request.source->size()));
+        break;
+    }
+    std::unique_ptr<curl_slist, SlistDeleter> commands;
+    for (const QString& command : request.commands)
+        commands.reset(curl_slist_append(commands.release(), command.toUtf8().constData()));
+    if (commands)
+        curl_easy_setopt(curl, CURLOPT_POSTQUOTE, commands.get());
+    return curl_easy_perform(curl);
+}
+
+void FtpConnection::check(CURLcode code, const QString& failureText) const {
+    if (code == CURLE_OK)
+        return;
+    const Failure failure = describe(code, m_lastReply, m_errorBuffer);
+    throw FtpError(QStringLiteral("%1: %2.").arg(failureText, failure.detail), failure.cause);
+}
+
+void FtpConnection::applySessionOptions() {
+    CURL* curl = handle();
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.user.toUtf8().constData());
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.password.toUtf8().constData());
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!m_settings.caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, QFile::encodeName(m_settings.caFile).constData());
+    curl_easy_setopt(curl, CURLOPT_IPRESOLVE, static_cast<long>(CURL_IPRESOLVE_V4));
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(m_timeouts.connectSeconds));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT,
+                     static_cast<long>(m_timeouts.responseSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_timeouts.stallSeconds));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, m_errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onReply);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
+}
+
+size_t FtpConnection::onReply(char* data, size_t size, size_t count, void* self) {
+    const size_t bytes = size * count;
+    static_cast<FtpConnection*>(self)->m_lastReply = QByteArray(data, qsizetype(bytes)).trimmed();
+    return bytes;
+}
+
+CURL* FtpConnection::handle() const {
+    if (!m_curl)
+        throw FtpError(QStringLiteral("Nessuna connessione FTP aperta."),
+                       FtpError::Cause::Transport);
+    return m_curl.get();
+}
+
+QByteArray FtpConnection::serverUrl() const {
+    return "ftp://" + QUrl::toAce(m_settings.host.trimmed()) + ':' +
+           QByteArray::number(m_settings.port) + '/';
+}
+
+QByteArray FtpConnection::dirUrl(const QStringList& segments) const {
+    // "%2F" starts the path at the server's root instead of the login folder.
+    QByteArray url = serverUrl() + "%2F";
+    for (const QString& segment : segments)
+        url += QUrl::toPercentEncoding(segment) + '/';
+    return url;
+}
+
+QByteArray FtpConnection::fileUrl(const QString& name) const {
+    requireSingleLine(name);
+    return dirUrl(m_dir) + QUrl::toPercentEncoding(name);
+}

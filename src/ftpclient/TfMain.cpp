@@ -1,0 +1,498 @@
+#include "TfMain.h"
+
+#include "FileListDelegate.h"
+#include "FileNames.h"
+#include "FtpError.h"
+#include "WaitCursor.h"
+#include "ui_TfMain.h"
+#include "widgets/FocusColors.h"
+#include "widgets/Prompter.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QScreen>
+
+namespace {
+
+const QString kNone = QStringLiteral("...");
+const QString kOpenConnection = QStringLiteral("Apri connessione");
+const QString kCloseConnection = QStringLiteral("Chiudi connessione");
+const QString kFolderTitle = QStringLiteral(" Elenco cartelle");
+const QString kFilesTitle = QStringLiteral(" Elenco file");
+const QString kChmod = QStringLiteral("CHMOD 757 ");
+const QString kErrorCaption = QStringLiteral("Zelvano: errore");
+const QString kConfirmCaption = QStringLiteral("Zelvano: richiesta di conferma");
+const QString kCheckFolderCaption = QStringLiteral("Zelvano: verifica cartella selezionata");
+const QString kCheckFileCaption = QStringLiteral("Zelvano: verifica file selezionato");
+
+QString errorText(const std::exception& e) {
+    const auto* appError = dynamic_cast<const AppError*>(&e);
+    return appError ? appError->message() : QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+TfMain::TfMain(const FtpSettings& settings, Prompter& prompter, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TfMain>()), m_settings(settings),
+      m_prompter(prompter) {
+    ui->setupUi(this);
+    setWindowTitle(QStringLiteral("ZELVA DEGLI INSEGNANTI DI MORLENGO | FTP Client %1 del %2")
+                       .arg(QStringLiteral(ZELVANO_VERSION), QStringLiteral(ZELVANO_BUILD_DATE)));
+    ui->TVFolder->sortByColumn(0, Qt::AscendingOrder);
+    ui->LbFiles->setItemDelegate(new FileListDelegate(ui->LbFiles));
+    ui->Splitter->setSizes({540, 620});
+    FocusColors::bind(ui->eNewFolder);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    connectHandlers();
+}
+
+// Closing the window drops the open connection with it (FtpConnection's destructor).
+TfMain::~TfMain() = default;
+
+void TfMain::connectHandlers() {
+    onClick(ui->bConnetti, &TfMain::bConnettiClick);
+    onClick(ui->bHome1, &TfMain::bHomeClick);
+    onClick(ui->bHome2, &TfMain::bHomeClick);
+    onClick(ui->bNuovaCartella, &TfMain::bNuovaCartellaClick);
+    onClick(ui->bRinominaCartella, &TfMain::bRinominaCartellaClick);
+    onClick(ui->bEliminaCartella, &TfMain::bEliminaCartellaClick);
+    onClick(ui->bCopiaNomeCartella, &TfMain::bCopiaNomeCartellaClick);
+    onClick(ui->bCaricaFile, &TfMain::bCaricaFileClick);
+    onClick(ui->bScaricaFile, &TfMain::bScaricaFileClick);
+    onClick(ui->bRinominaFile, &TfMain::bRinominaFileClick);
+    onClick(ui->bEliminaFile, &TfMain::bEliminaFileClick);
+    onClick(ui->bCopiaNomeFile, &TfMain::bCopiaNomeFileClick);
+    // Mouse events reach the views' viewports, key events the views themselves.
+    for (QObject* o : {static_cast<QObject*>(ui->TVFolder), static_cast<QObject*>(ui->LbFiles),
+                       static_cast<QObject*>(ui->TVFolder->viewport()),
+                       static_cast<QObject*>(ui->LbFiles->viewport())})
+        o->installEventFilter(this);
+}
+
+void TfMain::onClick(QPushButton* button, Handler handler) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { handle(handler); });
+}
+
+void TfMain::handle(Handler handler) {
+    try {
+        (this->*handler)();
+    } catch (const std::exception& e) {
+        m_prompter.error(kErrorCaption, errorText(e));
+    }
+}
+
+bool TfMain::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == ui->TVFolder->viewport()) {
+        if (type == QEvent::MouseButtonRelease)
+            handle(&TfMain::TVFolderMouseUp);
+        else if (type == QEvent::MouseButtonDblClick)
+            handle(&TfMain::TVFolderDblClick);
+    } else if (watched == ui->TVFolder && type == QEvent::KeyRelease) {
+        handle(&TfMain::TVFolderKeyUp);
+    } else if (watched == ui->LbFiles->viewport() && type == QEvent::MouseButtonRelease) {
+        handle(&TfMain::LbFilesMouseUp);
+    } else if (watched == ui->LbFiles && type == QEvent::KeyRelease) {
+        handle(&TfMain::LbFilesKeyUp);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- connection and navigation -------------------------------------------------------
+
+void TfMain::bConnettiClick() {
+    if (ui->bConnetti->text() == kOpenConnection) {
+        if (!openConnection())
+            m_prompter.message(QStringLiteral("Il server FTP non risponde"));
+    } else {
+        closeConnection();
+    }
+    resetSelectionLabels();
+    ui->PanelFilesMsg->setText(kFilesTitle);
+    ui->EXT->clear();
+}
+
+bool TfMain::openConnection() {
+    try {
+        WaitCursor busy;
+        m_ftp.connectTo(m_settings); // drops a connection still open
+        ChangeFTPDir(QStringLiteral("/"));
+        DisplayFTP();
+    } catch (const std::exception&) {
+        m_ftp.disconnect();
+        ui->TVFolder->clear();
+        ui->LbFiles->clear();
+        return false;
+    }
+    ui->bConnetti->setText(kCloseConnection);
+    ui->TVFolder->show();
+    ui->TVFolder->setEnabled(true);
+    AttivaPulsantiFolder();
+    ui->LbFiles->hide();
+    ui->PanelFolderMsg->setText(
+        kFolderTitle +
+        QStringLiteral(". Trovate %1 cartelle.").arg(ui->TVFolder->topLevelItemCount()));
+    return true;
+}
+
+void TfMain::closeConnection() {
+    m_ftp.disconnect();
+    ui->TVFolder->hide();
+    ui->TVFolder->clear();
+    ui->LbFiles->hide();
+    ui->LbFiles->clear();
+    ui->bConnetti->setText(kOpenConnection);
+    ui->PanelFolderMsg->setText(kFolderTitle);
+    DisattivaPulsantiFolder();
+    DisattivaPulsantiFile();
+    ui->bHome1->setEnabled(false);
+    ui->bHome2->setEnabled(false);
+}
+
+void TfMain::bHomeClick() {
+    WaitCursor busy;
+    ui->LbFiles->hide();
+    ChangeFTPDir(QStringLiteral("/"));
+    DisplayFTP();
+    ui->TVFolder->setEnabled(true);
+    AttivaPulsantiFolder();
+    DisattivaPulsantiFile();
+    ui->PanelFilesMsg->setText(kFilesTitle);
+}
+
+void TfMain::TVFolderMouseUp() {
+    if (ui->TVFolder->topLevelItemCount() > 0 && !selectedNodeName().isEmpty())
+        ui->LabelFolder->setText(selectedNodeName());
+}
+
+void TfMain::TVFolderKeyUp() {
+    TVFolderMouseUp();
+}
+
+void TfMain::TVFolderDblClick() {
+    if (ui->TVFolder->topLevelItemCount() == 0)
+        return;
+    selectListEntry(selectedNodeName());
+    WaitCursor busy;
+    const QString entry = selectedEntryName();
+    if (!entry.isEmpty() && isFolder(entry)) {
+        CambioFTPDir();
+        DisplayFiles();
+        ui->TVFolder->setEnabled(false);
+    }
+    ui->LabelFile->setText(kNone);
+    ui->LabelFileData->setText(kNone);
+    ui->LbFiles->show();
+    showFolderEntries();
+}
+
+void TfMain::showFolderEntries() {
+    const int count = ui->LbFiles->count();
+    DisattivaPulsantiFolder();
+    if (count > 0) {
+        ui->PanelFilesMsg->setText(kFilesTitle + QStringLiteral(". Trovati %1 files.").arg(count));
+        AttivaPulsantiFile();
+    } else {
+        ui->PanelFilesMsg->setText(
+            kFilesTitle + QStringLiteral(". Trovati %1 files. Fai clic sul pulsante [...] o qui "
+                                         "sotto per riattivare l'elenco cartelle.")
+                              .arg(count));
+        DisattivaPulsantiFile();
+        ui->bCaricaFile->setEnabled(true);
+    }
+}
+
+void TfMain::LbFilesMouseUp() {
+    if (ui->LbFiles->count() == 0) {
+        bHomeClick();
+        return;
+    }
+    showSelectedFile();
+}
+
+void TfMain::LbFilesKeyUp() {
+    showSelectedFile();
+}
+
+void TfMain::showSelectedFile() {
+    const QString name = selectedEntryName();
+    if (name.isEmpty())
+        return;
+    WaitCursor busy;
+    const std::optional<qint64> size = m_ftp.size(name);
+    if (!size)
+        return; // a folder
+    const QDateTime modified = m_ftp.modificationTime(name);
+    ui->LabelFileData->setText(QStringLiteral("Data: %1. Dimensioni: %2 byte")
+                                   .arg(modified.date().toString(QStringLiteral("dd/MM/yyyy")))
+                                   .arg(*size));
+    ui->LabelFile->setText(name);
+    ui->EXT->setText(ExtractFileExt(name));
+}
+
+// --- folder buttons ---------------------------------------------------------------------
+
+void TfMain::bNuovaCartellaClick() {
+    const std::optional<QString> name = m_prompter.inputText(QStringLiteral("Crea nuova cartella"),
+                                                             QStringLiteral("Nome nuova cartella:"),
+                                                             QStringLiteral("Nuova cartella"));
+    if (!name || name->trimmed().isEmpty())
+        return;
+    WaitCursor busy;
+    m_ftp.makeDir(*name);
+    m_ftp.site(kChmod + *name);
+    DisplayFTP();
+}
+
+void TfMain::bRinominaCartellaClick() {
+    const QString oldName = ui->LabelFolder->text();
+    const QString newName = ui->eNewFolder->text();
+    if (oldName == kNone) {
+        m_prompter.warning(kCheckFolderCaption,
+                           QStringLiteral("Seleziona la cartella che vuoi rinominare."));
+        return;
+    }
+    if (newName.isEmpty()) {
+        m_prompter.message(
+            QStringLiteral("Inserisci il nome con cui vuoi rinominare la cartella selezionata."));
+        return;
+    }
+    if (!m_prompter.question(kConfirmCaption,
+                             QStringLiteral("Rinominare la cartella selezionata * %1 * con il "
+                                            "nome: * %2 * ?")
+                                 .arg(oldName, newName)))
+        return;
+    WaitCursor busy;
+    m_ftp.rename(oldName, newName);
+    m_ftp.site(kChmod + newName);
+    bHomeClick();
+    ui->eNewFolder->clear();
+}
+
+void TfMain::bEliminaCartellaClick() {
+    if (ui->LabelFolder->text() == kNone) {
+        m_prompter.warning(kCheckFolderCaption,
+                           QStringLiteral("Seleziona la cartella che vuoi eliminare."));
+        return;
+    }
+    const QString name =
+        selectedNodeName().isEmpty() ? ui->LabelFolder->text() : selectedNodeName();
+    if (!m_prompter.question(QStringLiteral("Zelvano: conferma elimazione cartella"),
+                             QStringLiteral("Sicuro di voler eliminare la cartella "
+                                            "denominata:\n* %1 * ?")
+                                 .arg(name))) {
+        ui->LabelFolder->setText(kNone);
+        return;
+    }
+    if (!removeFolder(name)) {
+        m_prompter.warning(
+            QStringLiteral("Zelvano: verifica contenuto cartella"),
+            QStringLiteral("Per eliminare la cartella devi prima eliminare i file che contiene."));
+        return;
+    }
+    WaitCursor busy;
+    DisplayFTP();
+    ui->LabelFolder->setText(kNone);
+}
+
+bool TfMain::removeFolder(const QString& name) {
+    try {
+        WaitCursor busy;
+        m_ftp.removeDir(name);
+        return true;
+    } catch (const FtpError& e) {
+        if (!e.refusedByServer())
+            throw;
+        return false;
+    }
+}
+
+void TfMain::bCopiaNomeCartellaClick() {
+    if (ui->LabelFolder->text() == kNone) {
+        m_prompter.warning(kCheckFolderCaption,
+                           QStringLiteral("Seleziona la cartella di cui vuoi copiare il nome."));
+        return;
+    }
+    ui->eNewFolder->setText(ui->LabelFolder->text());
+}
+
+// --- file buttons -----------------------------------------------------------------------
+
+void TfMain::bCaricaFileClick() {
+    const std::optional<QString> path =
+        m_prompter.openFile(QStringLiteral("Carica file"), QString(), QString());
+    if (!path)
+        return;
+    const QString name = QFileInfo(*path).fileName();
+    WaitCursor busy;
+    m_ftp.upload(*path, name);
+    m_ftp.site(kChmod + name);
+    DisplayFTP();
+}
+
+void TfMain::bScaricaFileClick() {
+    const QString name = selectedEntryName();
+    if (name.isEmpty()) {
+        m_prompter.warning(kCheckFileCaption, QStringLiteral("Seleziona il file da scaricare."));
+        return;
+    }
+    {
+        WaitCursor busy;
+        if (isFolder(name)) {
+            ChangeFTPDir(name);
+            DisplayFTP();
+            return;
+        }
+    }
+    const std::optional<QString> path = m_prompter.saveFile(QStringLiteral("Scarica file"), name,
+                                                            saveDialogFilter(ExtractFileExt(name)));
+    if (!path)
+        return;
+    if (QFileInfo::exists(*path) &&
+        !m_prompter.question(kConfirmCaption,
+                             QStringLiteral("Sovrascrivere il file con lo stesso nome?")))
+        return;
+    // The download replaces an existing file only once it is complete.
+    WaitCursor busy;
+    m_ftp.download(name, *path);
+}
+
+void TfMain::bRinominaFileClick() {
+    const QString oldName = ui->LabelFile->text();
+    if (oldName == kNone) {
+        m_prompter.warning(kCheckFileCaption,
+                           QStringLiteral("Seleziona il file che vuoi rinominare."));
+        return;
+    }
+    if (ui->eNewFolder->text().isEmpty()) {
+        m_prompter.message(
+            QStringLiteral("Inserisci il nome con cui vuoi rinominare il file selezionato."));
+        return;
+    }
+    // The extension cannot change: the old one follows the typed name.
+    const QString newName = ui->eNewFolder->text() + ui->EXT->text();
+    if (!m_prompter.question(
+            kConfirmCaption,
+            QStringLiteral("Rinominare il file selezionato * %1 * con il nome: * %2 * ?")
+                .arg(oldName, newName)))
+        return;
+    WaitCursor busy;
+    m_ftp.rename(oldName, newName); // no permission command after a file rename
+    bHomeClick();
+    ui->eNewFolder->clear();
+    ui->EXT->clear();
+}
+
+void TfMain::bEliminaFileClick() {
+    const QString name = selectedEntryName();
+    if (name.isEmpty()) {
+        m_prompter.warning(kCheckFileCaption,
+                           QStringLiteral("Seleziona il file che vuoi eliminare."));
+        return;
+    }
+    if (!m_prompter.question(
+            kConfirmCaption,
+            QStringLiteral("Sicuro di voler eliminare il file denominato:\n* %1 * ?").arg(name)))
+        return;
+    WaitCursor busy;
+    m_ftp.deleteFile(name);
+    DisplayFTP();
+    if (ui->LbFiles->count() == 0)
+        bHomeClick();
+}
+
+void TfMain::bCopiaNomeFileClick() {
+    if (ui->LabelFile->text() == kNone) {
+        m_prompter.warning(kCheckFileCaption,
+                           QStringLiteral("Seleziona il file di cui vuoi copiare il nome."));
+        return;
+    }
+    ui->eNewFolder->setText(ExtractFileNameEX(ui->LabelFile->text()));
+}
+
+// --- shared steps -----------------------------------------------------------------------
+
+void TfMain::DisplayFTP() {
+    ui->TVFolder->clear();
+    ui->LbFiles->clear();
+    const QStringList names = m_ftp.listNames();
+    ui->LbFiles->addItems(names);
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
+    for (const QString& name : names) {
+        if (isFolder(name)) {
+            auto* node = new QTreeWidgetItem(ui->TVFolder, {name});
+            node->setIcon(0, folderIcon);
+        }
+    }
+    resetSelectionLabels();
+}
+
+void TfMain::DisplayFiles() {
+    ui->LbFiles->clear();
+    ui->LbFiles->addItems(m_ftp.listNames());
+}
+
+void TfMain::CambioFTPDir() {
+    ChangeFTPDir(u'/' + ui->LabelFolder->text());
+}
+
+void TfMain::ChangeFTPDir(const QString& folder) {
+    m_ftp.changeDir(folder);
+}
+
+void TfMain::AttivaPulsantiFolder() {
+    for (QWidget* b : {ui->bHome1, ui->bHome2, ui->bNuovaCartella, ui->bEliminaCartella,
+                       ui->bRinominaCartella, ui->bCopiaNomeCartella})
+        b->setEnabled(true);
+}
+
+void TfMain::DisattivaPulsantiFolder() {
+    for (QWidget* b :
+         {ui->bNuovaCartella, ui->bEliminaCartella, ui->bRinominaCartella, ui->bCopiaNomeCartella})
+        b->setEnabled(false);
+}
+
+void TfMain::AttivaPulsantiFile() {
+    for (QWidget* b : {ui->bCaricaFile, ui->bScaricaFile, ui->bEliminaFile, ui->bRinominaFile,
+                       ui->bCopiaNomeFile})
+        b->setEnabled(true);
+}
+
+void TfMain::DisattivaPulsantiFile() {
+    for (QWidget* b : {ui->bCaricaFile, ui->bScaricaFile, ui->bEliminaFile, ui->bRinominaFile,
+                       ui->bCopiaNomeFile})
+        b->setEnabled(false);
+}
+
+// --- helpers ----------------------------------------------------------------------------
+
+bool TfMain::isFolder(const QString& name) {
+    return !m_ftp.size(name).has_value();
+}
+
+void TfMain::selectListEntry(const QString& name) {
+    ui->LbFiles->clearSelection();
+    ui->LbFiles->setCurrentItem(nullptr);
+    if (name.isEmpty())
+        return;
+    const QList<QListWidgetItem*> matches = ui->LbFiles->findItems(name, Qt::MatchExactly);
+    if (!matches.isEmpty())
+        ui->LbFiles->setCurrentItem(matches.first());
+}
+
+QString TfMain::selectedNodeName() const {
+    const QList<QTreeWidgetItem*> selected = ui->TVFolder->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text(0);
+}
+
+QString TfMain::selectedEntryName() const {
+    const QList<QListWidgetItem*> selected = ui->LbFiles->selectedItems();
+    return selected.isEmpty() ? QString() : selected.first()->text();
+}
+
+void TfMain::resetSelectionLabels() {
+    ui->LabelFolder->setText(kNone);
+    ui->LabelFile->setText(kNone);
+    ui->LabelFileData->setText(kNone);
+}

@@ -1,0 +1,83 @@
+#include "FtpTestFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+#include <QtTest>
+#include <sys/stat.h>
+
+void FtpTestFolder::clear() const {
+    QDir root(m_root);
+    for (const QFileInfo& entry :
+         root.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const bool removed = entry.isDir() ? QDir(entry.filePath()).removeRecursively()
+                                           : QFile::remove(entry.filePath());
+        if (!removed)
+            qFatal("cannot empty the FTP test folder at %s", qPrintable(entry.filePath()));
+    }
+}
+
+QString FtpTestFolder::makeUniqueFolder(const QString& prefix) const {
+    const QString name =
+        prefix + QStringLiteral(" è ") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    makeFolder(name);
+    return name;
+}
+
+QString FtpTestFolder::path(const QString& relative) const {
+    return QDir(m_root).filePath(relative);
+}
+
+void FtpTestFolder::makeFolder(const QString& relative) const {
+    if (!QDir().mkpath(path(relative)))
+        qFatal("cannot create %s", qPrintable(path(relative)));
+}
+
+void FtpTestFolder::writeFile(const QString& relative, const QByteArray& bytes,
+                              const QDateTime& modified) const {
+    QDir().mkpath(QFileInfo(path(relative)).path());
+    QFile file(path(relative));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
+        qFatal("cannot write %s", qPrintable(path(relative)));
+    if (modified.isValid())
+        file.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+QByteArray FtpTestFolder::read(const QString& relative) const {
+    QFile file(path(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool FtpTestFolder::exists(const QString& relative) const {
+    return QFileInfo::exists(path(relative));
+}
+
+int FtpTestFolder::mode(const QString& relative) const {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path(relative)).constData(), &st) != 0)
+        return -1;
+    return static_cast<int>(st.st_mode & 07777);
+}
+
+void FtpTestFolder::setMode(const QString& relative, int mode) const {
+    ::chmod(QFile::encodeName(path(relative)).constData(), static_cast<mode_t>(mode));
+}
+
+FtpSettings ftpSettings(const TestServers::Ftp& server, bool tls) {
+    FtpSettings s;
+    s.host = server.host;
+    s.port = tls ? server.port : server.plainPort;
+    s.user = server.user;
+    s.password = server.password;
+    s.caFile = tls ? server.caFile : QString();
+    return s;
+}
+
+QByteArray everyByteValue() {
+    QByteArray bytes;
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 256; ++i)
+            bytes.append(static_cast<char>((i * 167 + round * 13) % 256));
+    }
+    return bytes;
+}

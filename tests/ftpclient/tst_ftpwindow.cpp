@@ -1,0 +1,492 @@
+#include "FtpTestFolder.h"
+#include "ftpclient/TfMain.h"
+#include "support/FakePrompter.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+#include <ctime>
+
+namespace {
+
+using Kind = FakePrompter::Kind;
+
+const QStringList kRootView{"bConnetti", "bCopiaNomeCartella", "bEliminaCartella", "bHome1",
+                            "bHome2",    "bNuovaCartella",     "bRinominaCartella"};
+const QStringList kFolderView{"bCaricaFile", "bConnetti", "bCopiaNomeFile", "bEliminaFile",
+                              "bHome1",      "bHome2",    "bRinominaFile",  "bScaricaFile"};
+const QStringList kEmptyFolderView{"bCaricaFile", "bConnetti", "bHome1", "bHome2"};
+
+// The window with a scripted prompter, shown (mouse clicks need real geometry).
+class Window {
+public:
+    explicit Window(const FtpSettings& settings) : window(settings, prompter) {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the FTP window was not exposed");
+    }
+
+    template <class T> T* get(const char* name) {
+        T* widget = window.findChild<T*>(QLatin1String(name));
+        if (!widget)
+            qFatal("no widget %s", name);
+        return widget;
+    }
+    QString text(const char* label) { return get<QLabel>(label)->text(); }
+    QLineEdit* edit(const char* name) { return get<QLineEdit>(name); }
+    QTreeWidget* tree() { return get<QTreeWidget>("TVFolder"); }
+    QListWidget* list() { return get<QListWidget>("LbFiles"); }
+
+    void press(const char* button) { get<QPushButton>(button)->click(); }
+    void connect() { press("bConnetti"); }
+
+    void clickNode(const QString& name) {
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, nodeCenter(name));
+    }
+    // As an operator does: a click selects the folder, the double click opens it.
+    void openFolder(const QString& name) {
+        clickNode(name);
+        QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {}, nodeCenter(name));
+    }
+    void clickEntry(const QString& name) {
+        const QList<QListWidgetItem*> found = list()->findItems(name, Qt::MatchExactly);
+        if (found.isEmpty())
+            qFatal("no entry %s in the list", qPrintable(name));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          list()->visualItemRect(found.first()).center());
+    }
+
+    QStringList nodes() {
+        QStringList names;
+        for (int i = 0; i < tree()->topLevelItemCount(); ++i)
+            names << tree()->topLevelItem(i)->text(0);
+        return names;
+    }
+    QStringList enabledButtons() {
+        QStringList names;
+        for (const QPushButton* b : window.findChildren<QPushButton*>()) {
+            if (b->isEnabled())
+                names << b->objectName();
+        }
+        names.sort();
+        return names;
+    }
+
+    FakePrompter prompter;
+    TfMain window;
+
+private:
+    QPoint nodeCenter(const QString& name) {
+        const QList<QTreeWidgetItem*> found = tree()->findItems(name, Qt::MatchExactly);
+        if (found.isEmpty())
+            qFatal("no folder %s in the tree", qPrintable(name));
+        return tree()->visualItemRect(found.first()).center();
+    }
+};
+
+// Names and modes of everything under a folder: what the server may have changed.
+QStringList snapshot(const QString& root) {
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info(it.next());
+        entries << QStringLiteral("%1 %2").arg(info.filePath()).arg(int(info.permissions()));
+    }
+    entries.sort();
+    return entries;
+}
+
+QByteArray readLocal(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeLocal(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// The look of the window at its first size, for a person to check (not committed).
+void saveScreenshot(QWidget& window, const QString& name) {
+    const QString dir = qEnvironmentVariable("ZELVANO_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        window.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+}
+
+} // namespace
+
+// The window against the real FTP server (TLS listener), the root of which each test
+// fills with its own folders and files.
+class TestFtpWindow : public QObject {
+    Q_OBJECT
+
+    std::optional<TestServers::Ftp> m_server;
+    FtpTestFolder disk() const { return FtpTestFolder(*m_server); }
+    FtpSettings settings() const { return ftpSettings(*m_server, true); }
+
+    void checkRootView(Window& w) {
+        QVERIFY(w.tree()->isVisible());
+        QVERIFY(w.tree()->isEnabled());
+        QVERIFY(!w.list()->isVisible());
+        QCOMPARE(w.enabledButtons(), kRootView);
+        QCOMPARE(w.text("PanelFilesMsg"), QStringLiteral(" Elenco file"));
+        QCOMPARE(w.text("LabelFolder"), QStringLiteral("..."));
+    }
+
+private slots:
+    void initTestCase() {
+        // Dates must show the server's day in UTC, not the local one.
+        qputenv("TZ", "Europe/Rome");
+        tzset();
+    }
+
+    void init() {
+        m_server = TestServers::ftp();
+        if (!m_server) {
+            if (TestServers::underCi())
+                QFAIL("the FTP test server is missing (start it with scripts/test)");
+            QSKIP("the FTP test server is not running (start it with scripts/test)");
+        }
+        disk().clear();
+    }
+
+    void connectShowsRootFoldersAndCloseHidesThem() {
+        for (const char* folder : {"Verbali 2024", "Circolari", "Modulistica è"})
+            disk().makeFolder(folder);
+        for (const char* file : {"a.txt", "b.pdf", "LEGGIMI", "d.doc", "e f.txt"})
+            disk().writeFile(file, "x");
+        Window w(settings());
+        QCOMPARE(w.enabledButtons(), QStringList{"bConnetti"});
+        QVERIFY(!w.tree()->isVisible());
+        QVERIFY(!w.list()->isVisible());
+
+        w.connect();
+        QCOMPARE(w.nodes(), QStringList({"Circolari", "Modulistica è", "Verbali 2024"}));
+        QCOMPARE(w.text("PanelFolderMsg"), QStringLiteral(" Elenco cartelle. Trovate 3 cartelle."));
+        QCOMPARE(w.get<QPushButton>("bConnetti")->text(), QStringLiteral("Chiudi connessione"));
+        checkRootView(w);
+        QCOMPARE(w.list()->count(), 8); // the root's names, kept hidden
+        QVERIFY(w.prompter.calls().isEmpty());
+
+        w.connect();
+        QCOMPARE(w.get<QPushButton>("bConnetti")->text(), QStringLiteral("Apri connessione"));
+        QCOMPARE(w.text("PanelFolderMsg"), QStringLiteral(" Elenco cartelle"));
+        QVERIFY(!w.tree()->isVisible());
+        QVERIFY(!w.list()->isVisible());
+        QCOMPARE(w.tree()->topLevelItemCount(), 0);
+        QCOMPARE(w.list()->count(), 0);
+        QCOMPARE(w.enabledButtons(), QStringList{"bConnetti"});
+        for (const char* label : {"LabelFolder", "LabelFile", "LabelFileData"})
+            QCOMPARE(w.text(label), QStringLiteral("..."));
+    }
+
+    void unreachableOrRefusingServerDoesNotAnswer_data() {
+        QTest::addColumn<bool>("wrongPassword");
+        QTest::newRow("nobody listening") << false;
+        QTest::newRow("wrong password") << true;
+    }
+    void unreachableOrRefusingServerDoesNotAnswer() {
+        QFETCH(bool, wrongPassword);
+        FtpSettings s = settings();
+        if (wrongPassword) {
+            s.password += QStringLiteral("x");
+        } else {
+            s.port = 1; // tcpmux: nobody listens there
+        }
+        Window w(s);
+        w.connect();
+        QCOMPARE(w.prompter.calls().size(), 1);
+        QCOMPARE(w.prompter.last().kind, Kind::Message);
+        QCOMPARE(w.prompter.last().text, QStringLiteral("Il server FTP non risponde"));
+        QCOMPARE(w.get<QPushButton>("bConnetti")->text(), QStringLiteral("Apri connessione"));
+        QVERIFY(!w.tree()->isVisible());
+        QCOMPARE(w.enabledButtons(), QStringList{"bConnetti"});
+    }
+
+    void emptyFolderOffersOnlyUploadAndAClickGoesHome() {
+        disk().makeFolder("Vuota");
+        disk().makeFolder("Altra");
+        Window w(settings());
+        w.connect();
+        w.clickNode("Vuota");
+        QCOMPARE(w.text("LabelFolder"), QStringLiteral("Vuota"));
+        w.openFolder("Vuota");
+        QVERIFY(w.list()->isVisible());
+        QCOMPARE(w.list()->count(), 0);
+        QVERIFY(!w.tree()->isEnabled());
+        QCOMPARE(w.text("PanelFilesMsg"),
+                 QStringLiteral(" Elenco file. Trovati 0 files. Fai clic sul pulsante [...] o "
+                                "qui sotto per riattivare l'elenco cartelle."));
+        QCOMPARE(w.enabledButtons(), kEmptyFolderView);
+
+        QTest::mouseClick(w.list()->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+        checkRootView(w);
+        QCOMPARE(w.nodes(), QStringList({"Altra", "Vuota"}));
+        QVERIFY(w.prompter.calls().isEmpty());
+    }
+
+    void folderViewShowsFilesAndTheirFacts() {
+        disk().makeFolder("Documenti/Allegati");
+        disk().writeFile("Documenti/Allegati/scheda.txt", "s");
+        // Late in the evening in UTC: already 1 March in Italy.
+        disk().writeFile("Documenti/bando.pdf", "12345",
+                         QDateTime(QDate(2024, 2, 29), QTime(23, 30), Qt::UTC));
+        disk().writeFile("Documenti/LEGGIMI", "leggi");
+        Window w(settings());
+        w.connect();
+        w.openFolder("Documenti");
+        QCOMPARE(w.text("PanelFilesMsg"), QStringLiteral(" Elenco file. Trovati 3 files."));
+        QCOMPARE(w.enabledButtons(), kFolderView);
+
+        w.clickEntry("bando.pdf");
+        QCOMPARE(w.text("LabelFile"), QStringLiteral("bando.pdf"));
+        QCOMPARE(w.text("LabelFileData"), QStringLiteral("Data: 29/02/2024. Dimensioni: 5 byte"));
+        QCOMPARE(w.edit("EXT")->text(), QStringLiteral(".pdf"));
+        w.press("bCopiaNomeFile");
+        QCOMPARE(w.edit("eNewFolder")->text(), QStringLiteral("bando"));
+        saveScreenshot(w.window, QStringLiteral("ftpclient-folder-view"));
+        // At the first size every caption shows whole.
+        for (const QPushButton* b : w.window.findChildren<QPushButton*>()) {
+            const int wanted = std::min(b->sizeHint().width(), b->maximumWidth());
+            QVERIFY2(b->width() >= wanted, qPrintable(b->objectName()));
+        }
+        for (const QLabel* l : w.window.findChildren<QLabel*>()) {
+            QVERIFY2(l->wordWrap() || l->width() >= l->fontMetrics().horizontalAdvance(l->text()),
+                     qPrintable(l->objectName()));
+        }
+        for (const char* side : {"PanelFolder", "PanelFiles"}) {
+            const int width = w.get<QWidget>(side)->width();
+            QVERIFY2(width >= 200 && width <= 1200, side);
+        }
+
+        w.clickEntry("LEGGIMI");
+        QCOMPARE(w.edit("EXT")->text(), QString());
+        w.prompter.answerCancel();
+        w.press("bScaricaFile");
+        QCOMPARE(w.prompter.last().kind, Kind::SaveFile);
+        QCOMPARE(w.prompter.lastProposal, QStringLiteral("LEGGIMI"));
+        QCOMPARE(w.prompter.lastFilter, QStringLiteral(" files (*);;Tutti i files (*)"));
+
+        // A folder entry changes nothing when selected; "Scarica file..." enters it.
+        w.clickEntry("Allegati");
+        QCOMPARE(w.text("LabelFile"), QStringLiteral("LEGGIMI"));
+        w.press("bScaricaFile");
+        QCOMPARE(w.list()->count(), 1);
+        QCOMPARE(w.list()->item(0)->text(), QStringLiteral("scheda.txt"));
+        QCOMPARE(w.tree()->topLevelItemCount(), 0);
+        QCOMPARE(w.prompter.calls().size(), 1);
+    }
+
+    void renamingAFileKeepsItsExtensionAndSetsNoMode() {
+        disk().writeFile("Documenti/bando.pdf", "pdf");
+        disk().setMode("Documenti/bando.pdf", 0640);
+        Window w(settings());
+        w.connect();
+        w.openFolder("Documenti");
+        w.clickEntry("bando.pdf");
+        w.edit("eNewFolder")->setText(QStringLiteral("avviso.txt"));
+        w.prompter.answerYes();
+        w.press("bRinominaFile");
+
+        QCOMPARE(w.prompter.last().kind, Kind::Question);
+        QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: richiesta di conferma"));
+        QCOMPARE(w.prompter.last().text,
+                 QStringLiteral("Rinominare il file selezionato * bando.pdf * con il nome: * "
+                                "avviso.txt.pdf * ?"));
+        QVERIFY(!disk().exists("Documenti/bando.pdf"));
+        QCOMPARE(disk().read("Documenti/avviso.txt.pdf"), QByteArray("pdf"));
+        QCOMPARE(disk().mode("Documenti/avviso.txt.pdf"), 0640);
+        checkRootView(w);
+        QCOMPARE(w.edit("eNewFolder")->text(), QString());
+        QCOMPARE(w.edit("EXT")->text(), QString());
+    }
+
+    void uploadsNewFoldersAndFolderRenamesGetMode757() {
+        disk().makeFolder("Arrivi");
+        QTemporaryDir local;
+        const QString source = local.filePath("modulo iscrizione è.bin");
+        writeLocal(source, everyByteValue());
+        Window w(settings());
+        w.connect();
+
+        w.openFolder("Arrivi");
+        w.prompter.answerText(source);
+        w.press("bCaricaFile");
+        QCOMPARE(disk().read("Arrivi/modulo iscrizione è.bin"), everyByteValue());
+        QCOMPARE(disk().mode("Arrivi/modulo iscrizione è.bin"), 0757);
+        QCOMPARE(w.list()->count(), 1);
+
+        w.press("bHome1");
+        w.prompter.answerText(QStringLiteral("Nuova è"));
+        w.press("bNuovaCartella");
+        QCOMPARE(w.prompter.last().kind, Kind::InputText);
+        QCOMPARE(w.prompter.last().caption, QStringLiteral("Crea nuova cartella"));
+        QCOMPARE(w.prompter.last().text, QStringLiteral("Nome nuova cartella:"));
+        QCOMPARE(w.prompter.lastProposal, QStringLiteral("Nuova cartella"));
+        QCOMPARE(disk().mode("Nuova è"), 0757);
+        QCOMPARE(w.nodes(), QStringList({"Arrivi", "Nuova è"}));
+
+        w.clickNode("Nuova è");
+        w.edit("eNewFolder")->setText(QStringLiteral("Rinominata"));
+        w.prompter.answerYes();
+        w.press("bRinominaCartella");
+        QCOMPARE(w.prompter.last().text,
+                 QStringLiteral("Rinominare la cartella selezionata * Nuova è * con il nome: * "
+                                "Rinominata * ?"));
+        QVERIFY(!disk().exists("Nuova è"));
+        QCOMPARE(disk().mode("Rinominata"), 0757);
+        QCOMPARE(w.nodes(), QStringList({"Arrivi", "Rinominata"}));
+        QCOMPARE(w.edit("eNewFolder")->text(), QString());
+        QVERIFY(!w.prompter.hasPendingAnswers());
+        QCOMPARE(w.prompter.count(Kind::Error), 0);
+    }
+
+    void downloadAsksBeforeReplacingALocalFile() {
+        disk().writeFile("Documenti/bando.pdf", everyByteValue());
+        QTemporaryDir local;
+        const QString target = local.filePath("bando.pdf");
+        writeLocal(target, "vecchio");
+        Window w(settings());
+        w.connect();
+        w.openFolder("Documenti");
+        w.clickEntry("bando.pdf");
+
+        w.prompter.answerText(target);
+        w.prompter.answerNo();
+        w.press("bScaricaFile");
+        QCOMPARE(w.prompter.lastFilter, QStringLiteral(".pdf files (*.pdf);;Tutti i files (*)"));
+        QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: richiesta di conferma"));
+        QCOMPARE(w.prompter.last().text,
+                 QStringLiteral("Sovrascrivere il file con lo stesso nome?"));
+        QCOMPARE(readLocal(target), QByteArray("vecchio"));
+
+        w.prompter.answerText(target);
+        w.prompter.answerYes();
+        w.press("bScaricaFile");
+        QCOMPARE(readLocal(target), everyByteValue());
+        QCOMPARE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"bando.pdf"});
+        QCOMPARE(w.prompter.count(Kind::Error), 0);
+    }
+
+    void deletingTheLastFileReturnsToTheRootView() {
+        disk().writeFile("Ultimo/solo.txt", "x");
+        Window w(settings());
+        w.connect();
+        w.openFolder("Ultimo");
+        w.clickEntry("solo.txt");
+        w.prompter.answerYes();
+        w.press("bEliminaFile");
+        QCOMPARE(w.prompter.last().text,
+                 QStringLiteral("Sicuro di voler eliminare il file denominato:\n* solo.txt * ?"));
+        QVERIFY(!disk().exists("Ultimo/solo.txt"));
+        checkRootView(w);
+        QCOMPARE(w.nodes(), QStringList{"Ultimo"});
+    }
+
+    void deletingAFolderNeedsItEmpty() {
+        disk().writeFile("Piena/dentro.txt", "x");
+        disk().makeFolder("Vuota");
+        Window w(settings());
+        w.connect();
+
+        w.clickNode("Piena");
+        w.prompter.answerYes();
+        w.press("bEliminaCartella");
+        QCOMPARE(w.prompter.last().kind, Kind::Warning);
+        QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: verifica contenuto cartella"));
+        QCOMPARE(w.prompter.last().text,
+                 QStringLiteral("Per eliminare la cartella devi prima eliminare i file che "
+                                "contiene."));
+        QVERIFY(disk().exists("Piena/dentro.txt"));
+
+        w.clickNode("Vuota");
+        w.prompter.answerNo();
+        w.press("bEliminaCartella");
+        QCOMPARE(w.prompter.last().caption,
+                 QStringLiteral("Zelvano: conferma elimazione cartella"));
+        QCOMPARE(w.prompter.last().text,
+                 QStringLiteral("Sicuro di voler eliminare la cartella denominata:\n* Vuota * ?"));
+        QCOMPARE(w.text("LabelFolder"), QStringLiteral("..."));
+        QVERIFY(disk().exists("Vuota"));
+
+        w.clickNode("Vuota");
+        w.prompter.answerYes();
+        w.press("bEliminaCartella");
+        QVERIFY(!disk().exists("Vuota"));
+        QCOMPARE(w.nodes(), QStringList{"Piena"});
+        QCOMPARE(w.prompter.count(Kind::Error), 0);
+    }
+
+    void missingSelectionsWarnAndSendNothing_data() {
+        QTest::addColumn<bool>("inFolder");
+        QTest::addColumn<QString>("selectFolder");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        const QString folderCaption = QStringLiteral("Zelvano: verifica cartella selezionata");
+        const QString fileCaption = QStringLiteral("Zelvano: verifica file selezionato");
+        const int warning = int(Kind::Warning);
+        QTest::newRow("rename folder") << false << ""
+                                       << "bRinominaCartella" << warning << folderCaption
+                                       << "Seleziona la cartella che vuoi rinominare.";
+        QTest::newRow("rename folder, no name")
+            << false << "Cartella"
+            << "bRinominaCartella" << int(Kind::Message) << ""
+            << "Inserisci il nome con cui vuoi rinominare la cartella selezionata.";
+        QTest::newRow("delete folder") << false << ""
+                                       << "bEliminaCartella" << warning << folderCaption
+                                       << "Seleziona la cartella che vuoi eliminare.";
+        QTest::newRow("copy folder name") << false << ""
+                                          << "bCopiaNomeCartella" << warning << folderCaption
+                                          << "Seleziona la cartella di cui vuoi copiare il nome.";
+        QTest::newRow("download") << true << ""
+                                  << "bScaricaFile" << warning << fileCaption
+                                  << "Seleziona il file da scaricare.";
+        QTest::newRow("rename file") << true << ""
+                                     << "bRinominaFile" << warning << fileCaption
+                                     << "Seleziona il file che vuoi rinominare.";
+        QTest::newRow("delete file")
+            << true << ""
+            << "bEliminaFile" << warning << fileCaption << "Seleziona il file che vuoi eliminare.";
+        QTest::newRow("copy file name") << true << ""
+                                        << "bCopiaNomeFile" << warning << fileCaption
+                                        << "Seleziona il file di cui vuoi copiare il nome.";
+    }
+    void missingSelectionsWarnAndSendNothing() {
+        QFETCH(bool, inFolder);
+        QFETCH(QString, selectFolder);
+        QFETCH(QString, button);
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        disk().writeFile("Cartella/file.txt", "x");
+        Window w(settings());
+        w.connect();
+        if (inFolder)
+            w.openFolder("Cartella");
+        if (!selectFolder.isEmpty())
+            w.clickNode(selectFolder);
+        const QStringList before = snapshot(disk().path(""));
+
+        w.press(qPrintable(button));
+        QCOMPARE(w.prompter.calls().size(), 1);
+        QCOMPARE(int(w.prompter.last().kind), kind);
+        QCOMPARE(w.prompter.last().caption, caption);
+        QCOMPARE(w.prompter.last().text, text);
+        QCOMPARE(snapshot(disk().path("")), before);
+    }
+};
+
+QTEST_MAIN(TestFtpWindow)
+#include "tst_ftpwindow.moc"
