@@ -37,6 +37,20 @@ void RowSelection::selectMany(const std::vector<RowId>& ids) {
         emit changed();
 }
 
+void RowSelection::deselectMany(const std::vector<RowId>& ids) {
+    bool any = false;
+    for (const RowId id : ids) {
+        if (contains(id)) {
+            m_flags[id] = 0;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    std::erase_if(m_order, [this](RowId id) { return !m_flags[id]; });
+    emit changed();
+}
+
 void RowSelection::clear() {
     if (m_order.empty())
         return;

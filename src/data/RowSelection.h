@@ -25,6 +25,7 @@ public:
     void toggle(RowId id);
     // Adds many rows at once (one change notification).
     void selectMany(const std::vector<RowId>& ids);
+    void deselectMany(const std::vector<RowId>& ids);
     void clear();
 
 signals:

@@ -1,0 +1,25 @@
+#include "FieldFormat.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+QString displayText(const QVariant& value) {
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    case QMetaType::QTime:
+        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QLocale().toString(value.toDouble());
+    case QMetaType::QByteArray:
+        return QStringLiteral("(dati binari)");
+    default:
+        return value.toString();
+    }
+}

@@ -1,0 +1,115 @@
+#include "FieldLink.h"
+
+#include "DateField.h"
+#include "FieldFormat.h"
+#include "FocusColors.h"
+#include "Guard.h"
+#include "data/Dataset.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+std::function<void(const QString&, const QString&)>& clickHandler() {
+    static std::function<void(const QString&, const QString&)> handler;
+    return handler;
+}
+
+} // namespace
+
+void FieldLink::setClickHandler(std::function<void(const QString&, const QString&)> handler) {
+    clickHandler() = std::move(handler);
+}
+
+FieldLink::FieldLink(QWidget* editor, Dataset& dataset, QString field, int options)
+    : QObject(editor), m_editor(editor), m_dataset(dataset), m_field(std::move(field)),
+      m_options(options) {
+    editor->installEventFilter(this);
+    FocusColors::bind(editor);
+}
+
+void FieldLink::watchDataset() {
+    connect(&m_dataset, &Dataset::currentChanged, this, &FieldLink::refresh);
+    connect(&m_dataset, &Dataset::rowsReset, this, &FieldLink::refresh);
+    connect(&m_dataset, &Dataset::rowChanged, this, [this](int position) {
+        if (position == m_dataset.currentPosition())
+            refresh();
+    });
+    connect(&m_dataset, &Dataset::rowRemoved, this, &FieldLink::refresh);
+    connect(&m_dataset, &Dataset::rowInserted, this, &FieldLink::refresh);
+    refresh();
+}
+
+void FieldLink::refresh() {
+    const bool hasRow = m_dataset.isActive() && m_dataset.currentPosition() >= 0 &&
+                        m_dataset.hasField(m_field);
+    m_showing = true;
+    m_show(hasRow ? m_dataset.value(m_field) : QVariant());
+    m_showing = false;
+}
+
+void FieldLink::write(const QVariant& value) {
+    if (m_showing || (m_options & ReadOnly) || !m_dataset.isActive())
+        return;
+    Guard::run([&] {
+        if (!m_dataset.isEditing())
+            m_dataset.edit();
+        m_dataset.setValue(m_field, value);
+    });
+}
+
+bool FieldLink::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && clickHandler())
+        clickHandler()(m_dataset.name(), m_field);
+    return false;
+}
+
+FieldLink* FieldLink::bind(QLineEdit* editor, Dataset& dataset, const QString& field, int options) {
+    auto* link = new FieldLink(editor, dataset, field, options);
+    editor->setReadOnly(options & ReadOnly);
+    if (options & Masked)
+        editor->setEchoMode(QLineEdit::Password);
+    link->m_show = [editor](const QVariant& v) {
+        const QString text = displayText(v);
+        if (editor->text() != text)
+            editor->setText(text);
+    };
+    connect(editor, &QLineEdit::textEdited, link, [link, editor](const QString& text) {
+        if (link->m_options & UpperCase && text != text.toUpper()) {
+            const int cursor = editor->cursorPosition();
+            editor->setText(text.toUpper());
+            editor->setCursorPosition(cursor);
+        }
+        link->write(editor->text());
+    });
+    link->watchDataset();
+    return link;
+}
+
+FieldLink* FieldLink::bind(QPlainTextEdit* editor, Dataset& dataset, const QString& field,
+                           int options) {
+    auto* link = new FieldLink(editor, dataset, field, options);
+    editor->setReadOnly(options & ReadOnly);
+    link->m_show = [editor](const QVariant& v) {
+        const QString text = displayText(v);
+        if (editor->toPlainText() != text)
+            editor->setPlainText(text);
+    };
+    connect(editor, &QPlainTextEdit::textChanged, link,
+            [link, editor] { link->write(editor->toPlainText()); });
+    link->watchDataset();
+    return link;
+}
+
+FieldLink* FieldLink::bind(DateField* editor, Dataset& dataset, const QString& field, int options) {
+    auto* link = new FieldLink(editor, dataset, field, options);
+    editor->setReadOnly(options & ReadOnly);
+    link->m_show = [editor](const QVariant& v) { editor->setNullableDate(v.toDate()); };
+    connect(editor, &DateField::dateEdited, link, [link](const QDate& date) {
+        link->write(date.isValid() ? QVariant(date) : QVariant());
+    });
+    link->watchDataset();
+    return link;
+}
