@@ -3,6 +3,7 @@
 #include "EmbeddedEngine.h"
 #include "QibaseDatabase.h"
 
+#include <QSet>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -140,6 +141,39 @@ QSqlQuery Connection::run(const QString& sql, const SqlParams& params, bool forw
     return q;
 }
 
+namespace {
+
+// Repeated texts of a column (codes, municipalities, schools...) share one string, which
+// keeps a large result small. A column stops pooling once it shows many distinct values.
+class TextPool {
+public:
+    QVariant shared(QVariant value) {
+        if (m_full || value.isNull() || value.typeId() != QMetaType::QString)
+            return value;
+        const QString text = value.toString();
+        const auto it = m_texts.constFind(text);
+        if (it != m_texts.cend())
+            return QVariant(*it);
+        m_full = m_texts.size() >= kLimit;
+        m_texts.insert(text);
+        return value;
+    }
+
+private:
+    static constexpr qsizetype kLimit = 4096;
+    QSet<QString> m_texts;
+    bool m_full = false;
+};
+
+QString withoutTrailingBlanks(const QString& s) {
+    qsizetype end = s.size();
+    while (end > 0 && s[end - 1] == u' ')
+        --end;
+    return end == s.size() ? s : s.left(end);
+}
+
+} // namespace
+
 SqlResult Connection::select(const QString& sql, const SqlParams& params) {
     return runUnit([&] {
         QSqlQuery q = run(sql, params, true);
@@ -147,22 +181,18 @@ SqlResult Connection::select(const QString& sql, const SqlParams& params) {
         result.record = q.record();
         const QVector<ColumnKind> kinds = columnKinds(result.record);
         const int columns = int(kinds.size());
+        std::vector<TextPool> pools{size_t(columns)};
         while (q.next()) {
             SqlRow row(columns);
             for (int i = 0; i < columns; ++i) {
                 QVariant v = q.value(i);
                 if (kinds[i] == ColumnKind::FixedText && !v.isNull()) {
-                    QString s = v.toString();
-                    qsizetype end = s.size();
-                    while (end > 0 && s[end - 1] == u' ')
-                        --end;
-                    s.truncate(end);
-                    v = s;
+                    v = withoutTrailingBlanks(v.toString());
                 } else if (kinds[i] == ColumnKind::TextBlob) {
                     v = v.isNull() ? nullOf(QMetaType::fromType<QString>())
                                    : QVariant(QString::fromUtf8(v.toByteArray()));
                 }
-                row[i] = std::move(v);
+                row[i] = pools[size_t(i)].shared(std::move(v));
             }
             result.rows.push_back(std::move(row));
         }

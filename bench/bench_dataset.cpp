@@ -1,0 +1,131 @@
+// Opening, filtering and sorting 100,000 members in the Dataset, against a bare
+// forward-only QSqlQuery reading the same rows.
+#include "BenchDatabase.h"
+#include "data/Connection.h"
+#include "data/Dataset.h"
+#include "widgets/DatasetModel.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+namespace {
+
+const QString kMembers = QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME");
+Connection* g_connection = nullptr;
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+void BM_BareQueryLoop(benchmark::State& state) {
+    for (auto _ : state) {
+        QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-bare")));
+        q.setForwardOnly(true);
+        q.exec(kMembers);
+        const int columns = q.record().count();
+        long rows = 0;
+        while (q.next()) {
+            for (int i = 0; i < columns; ++i)
+                benchmark::DoNotOptimize(q.value(i));
+            ++rows;
+        }
+        state.counters["rows"] = double(rows);
+    }
+}
+
+void BM_DatasetOpenWithModel(benchmark::State& state) {
+    Dataset isc(*g_connection, "ISC", "ISC", {"ID"});
+    DatasetModel model(isc, {{"COGN", "Cognome"}, {"NOME", "Nome"}, {"EMAIL", "E-mail"}});
+    for (auto _ : state) {
+        isc.open(kMembers); // also frees the rows of the previous open, as a re-open does
+        benchmark::DoNotOptimize(model.rowCount());
+        state.counters["rows"] = isc.recordCount();
+    }
+}
+
+// Resident memory taken by 100,000 open members (measured once, in a fresh dataset).
+void BM_MemoryOfOpenMembers(benchmark::State& state) {
+    for (auto _ : state) {
+        const long before = residentKiB();
+        auto isc = std::make_unique<Dataset>(*g_connection, "ISC", "ISC", QStringList{"ID"});
+        isc->open(kMembers);
+        state.counters["memory_MiB"] = double(residentKiB() - before) / 1024.0;
+        state.PauseTiming();
+        isc.reset();
+        state.ResumeTiming();
+    }
+}
+
+struct OpenMembers {
+    Dataset isc{*g_connection, "ISC", "ISC", {"ID"}};
+    OpenMembers() { isc.open(kMembers); }
+};
+
+void BM_FilterSurnamePrefixAndCount(benchmark::State& state) {
+    OpenMembers m;
+    const int cogn = m.isc.fieldIndex("COGN");
+    for (auto _ : state) {
+        const QString prefix = QStringLiteral("R");
+        m.isc.setFilter([cogn, prefix](const Dataset& ds, RowId row) {
+            const QVariant v = ds.rowValue(row, cogn);
+            return !v.isNull() && v.toString().startsWith(prefix);
+        });
+        m.isc.setFiltered(true);
+        state.counters["shown"] = m.isc.recordCount();
+        m.isc.setFiltered(false);
+    }
+}
+
+void BM_PlainScanSurnamePrefix(benchmark::State& state) {
+    OpenMembers m;
+    const int cogn = m.isc.fieldIndex("COGN");
+    for (auto _ : state) {
+        int count = 0;
+        for (int p = 0; p < m.isc.recordCount(); ++p)
+            count += m.isc.valueAt(p, cogn).toString().startsWith(QLatin1Char('R'));
+        state.counters["shown"] = count;
+    }
+}
+
+void BM_SortBySurname(benchmark::State& state) {
+    OpenMembers m;
+    for (auto _ : state) {
+        m.isc.sortBy(QStringLiteral("COGN"));
+        m.isc.sortBy(QString());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_MemoryOfOpenMembers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BareQueryLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DatasetOpenWithModel)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FilterSurnamePrefixAndCount)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_PlainScanSurnamePrefix)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SortBySurname)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const DatabaseTarget target = benchDatabase();
+    QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-bare"));
+    bare.setDatabaseName(target.path);
+    bare.setUserName(target.user);
+    bare.open();
+    Connection connection(QStringLiteral("bench"));
+    connection.setTarget(target);
+    connection.connect();
+    g_connection = &connection;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
