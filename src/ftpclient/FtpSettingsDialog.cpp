@@ -8,6 +8,7 @@
 FtpSettingsDialog::FtpSettingsDialog(const FtpSettings& current, QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::FtpSettingsDialog>()) {
     ui->setupUi(this);
+    ui->buttonBox->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annulla"));
     ui->eServer->setText(current.host);
     ui->ePorta->setValue(current.port);
     ui->eUtente->setText(current.user);

@@ -8,9 +8,11 @@
 #include "widgets/FocusColors.h"
 #include "widgets/Prompter.h"
 
+#include <QCollator>
 #include <QEvent>
 #include <QFileInfo>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +27,14 @@ const QString kConfirmCaption = QStringLiteral("Zelvano: richiesta di conferma")
 const QString kCheckFolderCaption = QStringLiteral("Zelvano: verifica cartella selezionata");
 const QString kCheckFileCaption = QStringLiteral("Zelvano: verifica file selezionato");
 
+// Tree and list show names as a person orders them: without regard to case.
+QStringList sortedByName(QStringList names) {
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
+    return names;
+}
+
 QString errorText(const std::exception& e) {
     const auto* appError = dynamic_cast<const AppError*>(&e);
     return appError ? appError->message() : QString::fromLocal8Bit(e.what());
@@ -38,10 +48,13 @@ TfMain::TfMain(const FtpSettings& settings, Prompter& prompter, QWidget* parent)
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("ZELVA DEGLI INSEGNANTI DI MORLENGO | FTP Client %1 del %2")
                        .arg(QStringLiteral(ZELVANO_VERSION), QStringLiteral(ZELVANO_BUILD_DATE)));
-    ui->TVFolder->sortByColumn(0, Qt::AscendingOrder);
     ui->LbFiles->setItemDelegate(new FileListDelegate(ui->LbFiles));
     ui->Splitter->setSizes({540, 620});
     FocusColors::bind(ui->eNewFolder);
+    // The extension box is greyed but its text stays readable.
+    QPalette greyed = ui->EXT->palette();
+    greyed.setColor(QPalette::Base, greyed.color(QPalette::Window));
+    ui->EXT->setPalette(greyed);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     connectHandlers();
@@ -416,7 +429,7 @@ void TfMain::bCopiaNomeFileClick() {
 void TfMain::DisplayFTP() {
     ui->TVFolder->clear();
     ui->LbFiles->clear();
-    const QStringList names = m_ftp.listNames();
+    const QStringList names = sortedByName(m_ftp.listNames());
     ui->LbFiles->addItems(names);
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
     for (const QString& name : names) {
@@ -430,7 +443,7 @@ void TfMain::DisplayFTP() {
 
 void TfMain::DisplayFiles() {
     ui->LbFiles->clear();
-    ui->LbFiles->addItems(m_ftp.listNames());
+    ui->LbFiles->addItems(sortedByName(m_ftp.listNames()));
 }
 
 void TfMain::CambioFTPDir() {

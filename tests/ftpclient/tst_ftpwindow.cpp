@@ -165,9 +165,18 @@ private slots:
         for (const char* file : {"a.txt", "b.pdf", "LEGGIMI", "d.doc", "e f.txt"})
             disk().writeFile(file, "x");
         Window w(settings());
+        QVERIFY(w.window.windowTitle().startsWith(
+            QStringLiteral("ZELVA DEGLI INSEGNANTI DI MORLENGO | FTP Client ")));
         QCOMPARE(w.enabledButtons(), QStringList{"bConnetti"});
         QVERIFY(!w.tree()->isVisible());
         QVERIFY(!w.list()->isVisible());
+        w.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        w.edit("eNewFolder")->setFocus();
+        QCOMPARE(w.edit("eNewFolder")->palette().color(QPalette::Base), QColor(153, 255, 187));
+        w.get<QPushButton>("bConnetti")->setFocus();
+        QCOMPARE(w.edit("eNewFolder")->palette().color(QPalette::Base),
+                 QPalette().color(QPalette::Base));
 
         w.connect();
         QCOMPARE(w.nodes(), QStringList({"Circolari", "Modulistica è", "Verbali 2024"}));
@@ -217,7 +226,9 @@ private slots:
         disk().makeFolder("Altra");
         Window w(settings());
         w.connect();
-        w.clickNode("Vuota");
+        w.clickNode("Altra");
+        QCOMPARE(w.text("LabelFolder"), QStringLiteral("Altra"));
+        QTest::keyClick(w.tree(), Qt::Key_Down);
         QCOMPARE(w.text("LabelFolder"), QStringLiteral("Vuota"));
         w.openFolder("Vuota");
         QVERIFY(w.list()->isVisible());
@@ -246,6 +257,10 @@ private slots:
         w.openFolder("Documenti");
         QCOMPARE(w.text("PanelFilesMsg"), QStringLiteral(" Elenco file. Trovati 3 files."));
         QCOMPARE(w.enabledButtons(), kFolderView);
+        QStringList entries;
+        for (int i = 0; i < w.list()->count(); ++i)
+            entries << w.list()->item(i)->text();
+        QCOMPARE(entries, QStringList({"Allegati", "bando.pdf", "LEGGIMI"}));
 
         w.clickEntry("bando.pdf");
         QCOMPARE(w.text("LabelFile"), QStringLiteral("bando.pdf"));
@@ -268,7 +283,8 @@ private slots:
             QVERIFY2(width >= 200 && width <= 1200, side);
         }
 
-        w.clickEntry("LEGGIMI");
+        QTest::keyClick(w.list(), Qt::Key_Down);
+        QCOMPARE(w.text("LabelFile"), QStringLiteral("LEGGIMI"));
         QCOMPARE(w.edit("EXT")->text(), QString());
         w.prompter.answerCancel();
         w.press("bScaricaFile");
