@@ -443,6 +443,23 @@ private slots:
         QCOMPARE(w.prompter.count(Kind::Error), 0);
     }
 
+    void aRefusalShowsInTheErrorBoxAndStopsThere() {
+        disk().makeFolder("Esiste");
+        disk().setMode("Esiste", 0700);
+        Window w(settings());
+        w.connect();
+        w.prompter.answerText(QStringLiteral("Esiste"));
+        w.press("bNuovaCartella");
+        QCOMPARE(w.prompter.last().kind, Kind::Error);
+        QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: errore"));
+        QVERIFY2(w.prompter.last().text.startsWith(
+                     QStringLiteral("Impossibile creare la cartella \"Esiste\": il server "
+                                    "risponde \"550")),
+                 qPrintable(w.prompter.last().text));
+        QCOMPARE(disk().mode("Esiste"), 0700); // no CHMOD after the failed MKD
+        checkRootView(w);
+    }
+
     void missingSelectionsWarnAndSendNothing_data() {
         QTest::addColumn<bool>("inFolder");
         QTest::addColumn<QString>("selectFolder");
