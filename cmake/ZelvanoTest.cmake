@@ -5,6 +5,8 @@
 function(zelvano_add_test)
     cmake_parse_arguments(T "SERVER" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
+    # Tests use the forms of the libraries they test; they have none of their own.
+    set_target_properties(${T_NAME} PROPERTIES AUTOUIC OFF)
     target_link_libraries(${T_NAME} PRIVATE zelvano_test_support ${T_LIBS} Qt6::Test)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set(env "QT_QPA_PLATFORM=offscreen"

@@ -44,6 +44,12 @@ void writeInstallation(IniFile& ini, const QString& databasePassword) {
     put(Installation::kHomePage, QStringLiteral("https://www.zelva-morlengo.example"));
     put(Installation::kSupportAddress, QStringLiteral("assistenza@zelvano.example"));
     put(Installation::kMakerMailAccount, QStringLiteral("assistenza@zelvano.example"));
+    // The demo opens at a comfortable size (a real first start shows the minimal window).
+    const QString setup = QStringLiteral("SETUP");
+    ini.writeInteger(setup, QStringLiteral("Top"), 40);
+    ini.writeInteger(setup, QStringLiteral("Left"), 40);
+    ini.writeInteger(setup, QStringLiteral("Width"), 1280);
+    ini.writeInteger(setup, QStringLiteral("Height"), 860);
 }
 
 void fillDemoDatabase(const DatabaseTarget& target, int memberCount, const DemoCredentials& admin) {

@@ -1,18 +1,50 @@
+#include "Installation.h"
+#include "MainWindow.h"
 #include "Settings.h"
+#include "data/DataModule.h"
+#include "widgets/Desktop.h"
+#include "widgets/Guard.h"
+#include "widgets/ItalianTranslation.h"
+#include "widgets/QtPrompter.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QLocale>
+
+namespace {
+
+// A failure thrown from an event handler that no guard caught still reaches the
+// application-wide handler instead of ending the program.
+class ZelvanoApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const OperationAborted&) {
+        } catch (const std::exception& e) {
+            Guard::report(e);
+        }
+        return true;
+    }
+};
+
+} // namespace
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    ZelvanoApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zelvano"));
-    Settings settings(QDir(QCoreApplication::applicationDirPath()).absolutePath() + u'/');
-    QLabel placeholder(QStringLiteral("ZELVA DEGLI INSEGNANTI DI MORLENGO"));
-    placeholder.setWindowTitle(QStringLiteral("ZELVA DEGLI INSEGNANTI DI MORLENGO"));
-    placeholder.setMinimumSize(80, 40);
-    placeholder.show();
+    installItalianTranslation(app);
+
+    const QString appPath = QDir(QCoreApplication::applicationDirPath()).absolutePath() + u'/';
+    Settings settings(appPath);
+    Installation installation(settings.ini(), appPath);
+    QtPrompter prompter;
+    SystemDesktop desktop;
+
+    MainWindow window(settings, installation, prompter, desktop);
+    prompter.setParent(&window);
+    DataModule dm(prompter);
+    window.attachDataModule(dm);
+    window.show();
     return app.exec();
 }

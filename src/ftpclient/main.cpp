@@ -2,14 +2,14 @@
 #include "FtpSettingsFile.h"
 #include "TfMain.h"
 #include "common/AppError.h"
+#include "widgets/ItalianTranslation.h"
 #include "widgets/QtPrompter.h"
 
 #include <QApplication>
-#include <QLocale>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    installItalianTranslation(app);
     app.setApplicationName(QStringLiteral("Zelvano_FtpClient"));
     QtPrompter prompter;
     try {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/DatabaseTarget.h"
+
+#include <QObject>
+
+#include <functional>
+
+class MainWindow;
+
+// The login box: login to the chosen database (remote production, remote test or the local
+// copy) with a user of UTN, the administrator or collaborator profile, logout, and the
+// credentials saved (scrambled) for an automatic login.
+class LoginController : public QObject {
+    Q_OBJECT
+public:
+    explicit LoginController(MainWindow& window);
+
+    void bAccediClick();
+    void bReimpostaClick();
+    void bCloseConnClick();
+    void bSalvaCredenzialiClick();
+    void bCancellaCredenzialSalvateClick();
+    void bLoginAutomaticoClick();
+    void cbLocaleClick();
+    void cboxDbTestClick();
+
+    // Whether the remote database server answers (in place of an Internet probe); always
+    // true when the database is a local file.
+    bool IsConnectedToInternet() const;
+
+    // Opens the backup window modally to download the local copy; unset until that window
+    // exists in the program.
+    std::function<void()> openBackupWindow;
+
+private:
+    void offerTargets();
+    bool localCopyReady();
+    DatabaseTarget chosenTarget() const;
+    void openWorkDatasets();
+    void showWorkArea(bool logged);
+    void showConnectionStatus(const DatabaseTarget& target);
+    void loadMailAccount();
+    void loadTimerSettings();
+    void applyProfile(const QString& level);
+
+    MainWindow& m_window;
+};

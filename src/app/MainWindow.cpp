@@ -1,0 +1,304 @@
+#include "MainWindow.h"
+
+#include "ui_MainWindow.h"
+
+#include "ConnectionAdmin.h"
+#include "IdleClock.h"
+#include "Installation.h"
+#include "LoginController.h"
+#include "Settings.h"
+#include "ShellModule.h"
+#include "UsersSection.h"
+#include "data/Connection.h"
+#include "data/DataModule.h"
+#include "widgets/Desktop.h"
+#include "widgets/FocusColors.h"
+#include "widgets/Guard.h"
+#include "widgets/Prompter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kPanelWidths[MainWindow::kStatusPanels] = {500, 200, 200, 50, 50};
+const char* const kPanelTexts[MainWindow::kStatusPanels] = {"Stato della connessione: CHIUSA", "",
+                                                            "", "off", "off"};
+constexpr int kLoginBoxWidth = 360;
+
+} // namespace
+
+MainWindow::MainWindow(Settings& settings, Installation& installation, Prompter& prompter,
+                       Desktop& desktop, QWidget* parent)
+    : QMainWindow(parent), m_ui(std::make_unique<Ui::TfMain>()), m_settings(settings),
+      m_installation(installation), m_prompter(prompter), m_desktop(desktop) {
+    m_ui->setupUi(this);
+    terminate = [] { std::_Exit(0); };
+    m_ui->PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; }"));
+    QPalette loginColours = m_ui->FloatPanel->palette();
+    loginColours.setColor(QPalette::Window, FocusColors::kEnterColor);
+    m_ui->FloatPanel->setPalette(loginColours);
+    m_ui->FloatPanel->setAutoFillBackground(true);
+    m_ui->PanelTitoloLogin->setStyleSheet(
+        QStringLiteral("#PanelTitoloLogin { background: #1f4e79; } #LabelTitoloLogin { color: white; "
+                       "font-weight: bold; }"));
+    buildStatusBar();
+    m_ui->PanelConn->hide();
+    m_ui->PanelSQL->hide();
+    m_ui->PageControl->hide();
+    FormCreate();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildStatusBar() {
+    for (int i = 0; i < kStatusPanels; ++i) {
+        auto* panel = new QLabel(QString::fromUtf8(kPanelTexts[i]), this);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        // The idle clock needs "00:00:00" to fit whatever the font.
+        const int width = std::max(kPanelWidths[i],
+                                   panel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 12);
+        panel->setFrameShape(QFrame::StyledPanel);
+        // The connection panel may grow with the window, so a long database path shows.
+        if (i == 0) {
+            panel->setMinimumWidth(width);
+            statusBar()->addWidget(panel, 1);
+        } else {
+            panel->setFixedWidth(width);
+            statusBar()->addWidget(panel);
+        }
+        m_statusPanels[i] = panel;
+    }
+}
+
+void MainWindow::setStatusText(int panel, const QString& text) {
+    if (panel >= 0 && panel < kStatusPanels)
+        m_statusPanels[panel]->setText(text);
+}
+
+QString MainWindow::statusText(int panel) const {
+    return panel >= 0 && panel < kStatusPanels ? m_statusPanels[panel]->text() : QString();
+}
+
+void MainWindow::FormCreate() {
+    m_settings.LoadFormPos(0, this);
+    m_ui->eReportPath->setText(m_settings.LoadReportPath());
+    QDir(m_settings.appPath()).mkdir(QStringLiteral("Zelvano_Mail-Inviate"));
+    connectMenu();
+}
+
+void MainWindow::connectMenu() {
+    connect(m_ui->Esci1, &QAction::triggered, this, Guard::slot([this] { Esci1Click(); }));
+    for (QAbstractButton* b : {static_cast<QAbstractButton*>(m_ui->bCloseConn2),
+                               static_cast<QAbstractButton*>(m_ui->bCloseConn3)})
+        connect(b, &QAbstractButton::clicked, this, Guard::slot([this] { Esci1Click(); }));
+    connect(m_ui->Forzachiusuraprogramma1, &QAction::triggered, this,
+            Guard::slot([this] { Forzachiusuraprogramma1Click(); }));
+    connect(m_ui->Ridimensionaallamassimadimensione1, &QAction::triggered, this,
+            Guard::slot([this] { Ridimensionaallamassimadimensione1Click(); }));
+    connect(m_ui->Ridimensiona1280x860, &QAction::triggered, this,
+            Guard::slot([this] { Ridimensiona1280x860Click(); }));
+    const QAction* explore[] = {m_ui->EsploraCartellaPrincipale, m_ui->EsploraReportLocali,
+                                m_ui->EsploraReportCondivisi, m_ui->EsploraMailInviate};
+    for (int tag = 0; tag < 4; ++tag) {
+        connect(explore[tag], &QAction::triggered, this,
+                Guard::slot([this, tag] { EsploraCartelleClick(tag); }));
+    }
+    connect(m_ui->ZelvadiMorlengoHomePage, &QAction::triggered, this,
+            Guard::slot([this] { ZelvadiMorlengoHomePageClick(); }));
+    connect(m_ui->ZelvaModuloWeb, &QAction::triggered, this,
+            Guard::slot([this] { ZelvaModuloWebClick(); }));
+    connect(m_ui->ZelvaCredenziali, &QAction::triggered, this,
+            Guard::slot([this] { ZelvaCredenzialiClick(); }));
+    // "Gestione area riservata..." has no action: the FTP client is a program of its own.
+}
+
+void MainWindow::attachDataModule(DataModule& dm) {
+    m_context = std::make_unique<AppContext>(AppContext{
+        dm, m_settings, m_installation, m_prompter, m_desktop,
+        [this](int panel, const QString& text) { setStatusText(panel, text); },
+        [this](int panel) { return statusText(panel); }});
+    dm.setHomeProvince(m_installation.homeProvince());
+    dm.Conn.onBusy = [](bool busy) {
+        busy ? QApplication::setOverrideCursor(QCursor(Qt::WaitCursor))
+             : QApplication::restoreOverrideCursor();
+    };
+    Guard::setHandler([this](const std::exception& e) { ApplicationEventsException(e); });
+
+    m_usersSection = new UsersSection(dm, m_ui->GroupUtenti);
+    m_ui->layoutGroupUtenti->addWidget(m_usersSection);
+
+    m_idleClock = std::make_unique<IdleClock>(*this);
+    m_connectionAdmin = std::make_unique<ConnectionAdmin>(*this);
+    m_login = std::make_unique<LoginController>(*this);
+}
+
+// ---------------------------------------------------------------- window events
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        Guard::run([this] { FormShow(); });
+    }
+}
+
+void MainWindow::FormShow() {
+    if (m_context)
+        m_context->dm.disconnectAll();
+    m_ui->PanelLogin->show();
+    m_ui->PageControl->setCurrentIndex(0);
+    m_ui->eUSN->setFocus();
+    FormResize();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void MainWindow::FormResize() {
+    if (!m_ui->FloatPanel->isVisibleTo(this))
+        return;
+    const int top = height() / 5;
+    const int left = width() / 2 - kLoginBoxWidth / 2 - 8;
+    m_ui->FloatPanel->move(left, top);
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent* event) {
+    const bool keypad = event->modifiers() & Qt::KeypadModifier;
+    const bool ctrlOnly = (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (keypad && ctrlOnly && event->key() == Qt::Key_Plus) {
+        if (height() < screen()->availableGeometry().height())
+            scaleBy(110, 100);
+        return;
+    }
+    if (keypad && ctrlOnly && event->key() == Qt::Key_Minus) {
+        if (height() > 800)
+            scaleBy(90, 100);
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
+
+void MainWindow::scaleBy(int numerator, int denominator) {
+    QFont f = font();
+    f.setPointSizeF(f.pointSizeF() * numerator / denominator);
+    setFont(f);
+    resize(width() * numerator / denominator, height() * numerator / denominator);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::FormClose() {
+    Guard::run([this] {
+        const QRect g = geometry();
+        m_settings.SaveFormPos(0, g.top());
+        m_settings.SaveFormPos(1, g.left());
+        m_settings.SaveFormPos(2, g.width());
+        m_settings.SaveFormPos(3, g.height());
+    });
+}
+
+// ---------------------------------------------------------------- commands
+
+void MainWindow::Esci1Click() {
+    if (m_login)
+        m_login->bCloseConnClick();
+    close();
+}
+
+void MainWindow::Forzachiusuraprogramma1Click() {
+    if (!m_prompter.question(QStringLiteral("Zelva: conferma chiusura programma"),
+                             QStringLiteral("Forzare la chiusura del programma?")))
+        return;
+    hide();
+    terminate();
+}
+
+void MainWindow::Ridimensionaallamassimadimensione1Click() {
+    showMaximized();
+}
+
+void MainWindow::Ridimensiona1280x860Click() {
+    showNormal();
+    const QRect screenArea = screen()->geometry();
+    setGeometry((screenArea.width() - 1280) / 2, (screenArea.height() - 860) / 2 + 20, 1280, 860);
+}
+
+void MainWindow::EsploraCartelleClick(int tag) {
+    QString folder;
+    QString title;
+    switch (tag) {
+    case 0:
+        folder = m_settings.appPath();
+        title = QStringLiteral("Contenuto della cartella principale");
+        break;
+    case 1:
+        folder = m_settings.appPath() + QStringLiteral("Zelvano_Report");
+        title = QStringLiteral("Contenuto della cartella Zelvano_Report");
+        break;
+    case 2:
+        folder = m_settings.LoadReportPath();
+        if (folder.isEmpty())
+            folder = QStringLiteral("Cartella condivisa dei report non ancora creata");
+        title = QStringLiteral("Contenuto della cartella condivisa Zelvano_Report");
+        break;
+    case 3:
+        folder = m_settings.appPath() + QStringLiteral("Zelvano_Mail-Inviate");
+        title = QStringLiteral("Contenuto della cartella Zelvano_Mail-Inviate");
+        break;
+    default:
+        return;
+    }
+    if (QDir(folder).exists()) {
+        m_prompter.openFile(title, folder, QString()); // for looking only
+        return;
+    }
+    m_prompter.error(QStringLiteral("Zelva: esplora cartella"),
+                     QStringLiteral("La cartella \"%1\" non è stata trovata.").arg(folder));
+}
+
+void MainWindow::ZelvadiMorlengoHomePageClick() {
+    m_desktop.openUrl(QUrl(m_installation.homePage()));
+}
+
+void MainWindow::ZelvaModuloWebClick() {
+    const QString host = m_ui->cboxDbTest->isChecked() ? m_installation.testPortalHost()
+                                                       : m_installation.portalHost();
+    m_desktop.openUrl(QUrl(host + QStringLiteral("/login/login.php")));
+}
+
+void MainWindow::ZelvaCredenzialiClick() {
+    m_desktop.openUrl(QUrl(m_installation.portalHost() + QStringLiteral("/login/credenziali.php")));
+}
+
+// ---------------------------------------------------------------- failures
+
+void MainWindow::ApplicationEventsException(const std::exception& error) {
+    const auto* appError = dynamic_cast<const AppError*>(&error);
+    const QString message = appError ? appError->message() : QString::fromUtf8(error.what());
+    // A failure while recovering from a lost connection is shown as it is, so that the
+    // recovery does not call itself again and again.
+    if (message.contains(Connection::kLostMessage) && m_context && !m_handlingLostConnection) {
+        m_handlingLostConnection = true;
+        Guard::run([this] {
+            m_prompter.message(QStringLiteral("Esegui nuovamente l'interrogazione al database."));
+            if (!m_context->dm.Conn.ping())
+                m_context->dm.FQ.open(QStringLiteral("SELECT MON$REMOTE_ADDRESS from MON$ATTACHMENTS"));
+        });
+        m_handlingLostConnection = false;
+        return;
+    }
+    m_prompter.error(QStringLiteral("Zelvano"), message);
+}

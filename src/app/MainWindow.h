@@ -1,0 +1,97 @@
+#pragma once
+
+#include "AppContext.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ConnectionAdmin;
+class DataModule;
+class IdleClock;
+class LoginController;
+class QLabel;
+class ShellModule;
+class UsersSection;
+
+namespace Ui {
+class TfMain;
+}
+
+// The main window TfMain: the login panel and the work area, the main menu, the status bar,
+// the tab structure, window size and scaling, the application-wide exception handler and
+// the ways of leaving the program. The tabs' contents belong to their modules.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static constexpr int kStatusPanels = 5;
+
+    // FormCreate: reads the window position, the report folder, creates the sent-mail
+    // folder. The data module does not exist yet.
+    MainWindow(Settings& settings, Installation& installation, Prompter& prompter,
+               Desktop& desktop, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The data module, created after the window: builds the tabs' contents and the
+    // login, connection and timer machinery on it.
+    void attachDataModule(DataModule& dm);
+
+    Ui::TfMain& ui() { return *m_ui; }
+    AppContext& context() { return *m_context; }
+    LoginController& login() { return *m_login; }
+    ConnectionAdmin& connectionAdmin() { return *m_connectionAdmin; }
+    IdleClock& idleClock() { return *m_idleClock; }
+    const std::vector<ShellModule*>& modules() const { return m_modules; }
+
+    void setStatusText(int panel, const QString& text);
+    QString statusText(int panel) const;
+
+    // The handler of every failure no operation caught.
+    void ApplicationEventsException(const std::exception& error);
+
+    void FormShow();
+    void FormResize();
+    void FormClose();
+    void Esci1Click();
+    void Forzachiusuraprogramma1Click();
+    void Ridimensionaallamassimadimensione1Click();
+    void Ridimensiona1280x860Click();
+    void EsploraCartelleClick(int tag);
+    void ZelvadiMorlengoHomePageClick();
+    void ZelvaModuloWebClick();
+    void ZelvaCredenzialiClick();
+    // Ctrl with the keypad "+" or "-": scales the window and its fonts.
+    void scaleBy(int numerator, int denominator);
+
+    // Ends the process at once (the forced exit); tests replace it.
+    std::function<void()> terminate;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildStatusBar();
+    void connectMenu();
+    void FormCreate();
+
+    std::unique_ptr<Ui::TfMain> m_ui;
+    Settings& m_settings;
+    Installation& m_installation;
+    Prompter& m_prompter;
+    Desktop& m_desktop;
+    std::unique_ptr<AppContext> m_context;
+    QLabel* m_statusPanels[kStatusPanels] = {};
+    bool m_shown = false;
+    bool m_handlingLostConnection = false;
+
+    std::unique_ptr<LoginController> m_login;
+    std::unique_ptr<ConnectionAdmin> m_connectionAdmin;
+    std::unique_ptr<IdleClock> m_idleClock;
+    UsersSection* m_usersSection = nullptr;
+    std::vector<ShellModule*> m_modules;
+};

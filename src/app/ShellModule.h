@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// A part of the main window that takes part in login and logout (the members table, the
+// schools, the polls...). The shell calls these in the order of the login steps.
+class ShellModule {
+public:
+    virtual ~ShellModule() = default;
+    // After the datasets are open: counts, first columns.
+    virtual void onLogin() {}
+    // The user level shown in the status bar: "A" administrator, "C" collaborator.
+    virtual void applyProfile(const QString& level) { Q_UNUSED(level); }
+    // After the connection is closed.
+    virtual void onLogout() {}
+};

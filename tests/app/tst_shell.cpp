@@ -1,0 +1,341 @@
+#include "ShellRig.h"
+
+#include "app/ConnectionAdmin.h"
+#include "data/Connection.h"
+
+#include <QKeyEvent>
+#include <QSignalSpy>
+
+using Kind = FakePrompter::Kind;
+
+// The main window, login and logout, saved credentials and the idle clock, on an embedded
+// database.
+class TestShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+
+    void loginAsAdministratorOpensTheWorkArea() {
+        ShellRig rig;
+        rig.addUser("admin", "Segreto1", "A");
+        rig.start();
+        QVERIFY(rig.ui().PanelLogin->isVisible());
+        QVERIFY(!rig.ui().PageControl->isVisible());
+        QVERIFY(!rig.ui().cbLocale->isVisible());   // no local copy, no server to copy from
+        QVERIFY(!rig.ui().cboxDbTest->isVisible()); // no test database
+        rig.login("admin", "Segreto1");
+        QVERIFY(!rig.ui().PanelLogin->isVisible());
+        QVERIFY(rig.ui().PageControl->isVisible() && rig.ui().PanelConn->isVisible() &&
+                rig.ui().PanelSQL->isVisible());
+        QCOMPARE(rig.status(0), "Stato della connessione remota: APERTA su " + rig.db.target().path);
+        QCOMPARE(rig.status(1), QStringLiteral("A"));
+        for (QWidget* tab : {rig.ui().Tab5, rig.ui().Tab6, rig.ui().Tab7, rig.ui().Tab8})
+            QVERIFY(rig.tabVisible(tab));
+        QVERIFY(rig.ui().ApriEMAILclient1->isEnabled());
+        QVERIFY(rig.ui().Scaricaaggiornadatabase1->isEnabled());
+        QVERIFY(!rig.ui().Chiudiconnessione1->isEnabled());
+        QVERIFY(rig.dm->ISC.isActive() && rig.dm->QUA.isActive() && rig.dm->POLLLOG.isActive());
+        QVERIFY(!rig.dm->MSG.isActive() && !rig.dm->POLLVOTI.isActive());
+        QVERIFY(rig.prompter.calls().isEmpty());
+    }
+
+    void collaboratorSeesNeitherUsersNorImportNorArchive() {
+        ShellRig rig;
+        rig.addUser("collab", "pw", "C");
+        rig.start();
+        rig.login("collab", "pw");
+        QCOMPARE(rig.status(1), QStringLiteral("C"));
+        QVERIFY(!rig.tabVisible(rig.ui().Tab5));
+        QVERIFY(rig.tabVisible(rig.ui().Tab6));
+        QVERIFY(!rig.tabVisible(rig.ui().Tab7));
+        QVERIFY(!rig.tabVisible(rig.ui().Tab8));
+        QVERIFY(!rig.ui().ApriEMAILclient1->isEnabled());
+    }
+
+    void wrongCredentialsAreRefused_data() {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("wrong") << "altro";
+        QTest::newRow("differs only in case") << "segreto1";
+    }
+    void wrongCredentialsAreRefused() {
+        QFETCH(QString, password);
+        ShellRig rig;
+        rig.addUser("admin", "Segreto1", "A");
+        rig.start();
+        rig.login("admin", password);
+        QCOMPARE(rig.prompter.last().kind, Kind::Warning);
+        QCOMPARE(rig.prompter.last().caption, QStringLiteral("Zelva: connessione al database"));
+        QCOMPARE(rig.prompter.last().text,
+                 QStringLiteral("Impossibile accedere al database: credenziali errate"));
+        QCOMPARE(rig.status(0), QStringLiteral("Stato della connessione: CHIUSA"));
+        QVERIFY(rig.ui().eUSN->text().isEmpty() && rig.ui().ePSW->text().isEmpty());
+        QVERIFY(rig.ui().PanelLogin->isVisible());
+    }
+
+    void emptyCredentialsWarn() {
+        ShellRig rig;
+        rig.start();
+        rig.login("admin", "");
+        QVERIFY(rig.prompter.asked(Kind::Warning, "Inserisci le tue credenziali in entrambi i campi."));
+        QVERIFY(!rig.dm->Conn.isConnected());
+    }
+
+    void localCopyGivesTheCollaboratorProfile() {
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        QVERIFY(QFile::copy(rig.db.target().path, rig.appPath + "GBAK_Data/DBLOCALE_ZELVANO.FDB"));
+        rig.start();
+        QVERIFY(rig.ui().cbLocale->isVisible());
+        rig.ui().cbLocale->click();
+        QVERIFY(!rig.ui().cboxDbTest->isEnabled());
+        rig.login("admin", "pw");
+        QCOMPARE(rig.status(1), QStringLiteral("C"));
+        QCOMPARE(rig.status(0), QStringLiteral("Stato della connessione locale: APERTA su DBLOCALE_ZELVANO.FDB"));
+        QVERIFY(!rig.tabVisible(rig.ui().Tab7));
+    }
+
+    void missingLocalCopyAsksAndStops() {
+        ShellRig rig;
+        rig.settings->ini().writeString("INSTALLAZIONE", "ServerDatabase", "db.invalid");
+        rig.start();
+        QVERIFY(rig.ui().cbLocale->isVisible()); // can be downloaded from the server
+        rig.ui().cbLocale->click();
+        rig.prompter.answerNo();
+        rig.login("admin", "pw");
+        QVERIFY(rig.prompter.asked(Kind::Question, "Il database locale non è ancora stato scaricato, "
+                                                   "vuoi scaricarlo adesso?"));
+        QCOMPARE(rig.prompter.calls().size(), 1);
+        rig.prompter.answerYes();
+        rig.login("admin", "pw");
+        QVERIFY(rig.prompter.asked(Kind::Information, "Il database locale non è stato scaricato."));
+    }
+
+    void unreachableServerWarnsWithoutTryingToConnect() {
+        ShellRig rig;
+        rig.settings->ini().writeString("INSTALLAZIONE", "ServerDatabase", "127.0.0.1");
+        rig.settings->ini().writeString("INSTALLAZIONE", "PortaDatabase", "1"); // nothing listens
+        rig.start();
+        rig.login("admin", "pw");
+        QCOMPARE(rig.prompter.last().caption, QStringLiteral("Zelva: controllo connessione internet"));
+        QCOMPARE(rig.prompter.last().text, QStringLiteral("Impossibile accedere al database remoto: la "
+                                                          "connessione internet non è disponibile."));
+    }
+
+    void savedCredentialsAndAutomaticLogin() {
+        ShellRig rig;
+        rig.addUser("admin", "Pàss§1", "A");
+        rig.start();
+        rig.ui().eUSN->setText("admin");
+        rig.ui().bSalvaCredenziali->click();
+        QVERIFY(rig.prompter.asked(Kind::Warning, "Le credenziali sono incomplete."));
+        QVERIFY(rig.settings->LoadUsername().isEmpty());
+        rig.ui().ePSW->setText("Pàss§1");
+        rig.ui().bSalvaCredenziali->click();
+        QCOMPARE(rig.prompter.last().caption, QStringLiteral("ZelvaNext: salvataggio credenziali"));
+        QVERIFY(!rig.settings->LoadPassword().contains("Pàss"));
+        rig.ui().bReimposta->click();
+        rig.ui().bLoginAutomatico->click();
+        QCOMPARE(rig.status(1), QStringLiteral("A"));
+        rig.ui().bCloseConn->click();
+        rig.ui().bCancellaCredenzialSalvate->click();
+        QCOMPARE(rig.prompter.last().text, QStringLiteral("Le credenziali sono state cancellate."));
+        rig.ui().bLoginAutomatico->click(); // nothing saved: stops at the empty-fields warning
+        QCOMPARE(rig.prompter.last().text, QStringLiteral("Inserisci le tue credenziali in entrambi i campi."));
+    }
+
+    void brokenSavedCredentialFailsWithTheConversionError() {
+        ShellRig rig;
+        rig.start();
+        rig.settings->SaveUsername("ZZ");
+        rig.ui().bLoginAutomatico->click();
+        QCOMPARE(rig.prompter.last().kind, Kind::Error);
+        QVERIFY(rig.prompter.last().text.contains("esadecimale"));
+    }
+
+    void logoutEmptiesTempFilesAndTheLoginBox() {
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        rig.start();
+        rig.login("admin", "pw");
+        QDir temp(rig.appPath + "ZelvaTempData");
+        temp.mkdir("sub");
+        for (const char* name : {"a.txt", "b.pdf", "sub/c.txt"}) {
+            QFile f(temp.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        rig.ui().eUSN->setText("x");
+        rig.ui().bCloseConn->click();
+        QVERIFY(temp.entryList(QDir::Files).isEmpty());
+        QVERIFY(temp.exists("sub/c.txt"));
+        QVERIFY(rig.ui().PanelLogin->isVisible());
+        QVERIFY(!rig.ui().PageControl->isVisible());
+        QVERIFY(rig.ui().eUSN->text().isEmpty());
+        QCOMPARE(rig.status(0), QStringLiteral("Stato della connessione: CHIUSA"));
+        QVERIFY(!rig.dm->Conn.isConnected());
+        QVERIFY(!rig.dm->ISC.isActive());
+        QVERIFY(!rig.ui().ApriEMAILclient1->isEnabled());
+    }
+
+    void mailAndTimerSettingsAreLoadedAtLogin() {
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        Settings& s = *rig.settings;
+        s.writeAccountValue(1, 1, "smtp.uno.example");
+        s.writeAccountValue(2, 1, "smtp.due.example");
+        s.writeAccountValue(2, 4, EncryptStr("pässword", s.scrambleKey()));
+        s.writeAccountValue(2, 7, Settings::joinSignature({"Saluti", "", "La Zelva"}));
+        s.SaveTimer("25");
+        s.SaveTimerActive("-1");
+        rig.start();
+        rig.login("admin", "pw");
+        QCOMPARE(rig.ui().eMailSMPT->text(), QStringLiteral("smtp.due.example")); // no "Default": account 2
+        QCOMPARE(rig.ui().eMailPsw->text(), QStringLiteral("pässword"));
+        QCOMPARE(rig.ui().eMailMemoFirma->toPlainText(), QStringLiteral("Saluti\n\nLa Zelva"));
+        QCOMPARE(rig.ui().SpinEditTimer->value(), 25);
+        QVERIFY(rig.ui().cbAttivaTimer->isChecked());
+        QCOMPARE(rig.status(3), QStringLiteral("00"));
+        QCOMPARE(rig.status(4), QStringLiteral("IP"));
+    }
+
+    void firstStartWithoutSettingsFileAndClosingWritesThePosition() {
+        ShellRig rig(std::nullopt, false);
+        QVERIFY(!QFile::exists(rig.appPath + "ZelvaConf.ini"));
+        rig.start();
+        QCOMPARE(rig.window->frameGeometry().topLeft(), QPoint(0, 0));
+        QCOMPARE(rig.window->size(), rig.window->minimumSize());
+        QVERIFY(QDir(rig.appPath + "Zelvano_Mail-Inviate").exists());
+        rig.window->setGeometry(30, 40, 900, 700);
+        rig.window->close();
+        Settings reread(rig.appPath);
+        QCOMPARE(reread.ini().readString("SETUP", "Top"), QStringLiteral("40"));
+        QCOMPARE(reread.ini().readString("SETUP", "Left"), QStringLiteral("30"));
+        QCOMPARE(reread.ini().readString("SETUP", "Width"), QStringLiteral("900"));
+        QCOMPARE(reread.ini().readString("SETUP", "Height"), QStringLiteral("700"));
+    }
+
+    void loginBoxSitsAFifthOfTheWayDown() {
+        ShellRig rig;
+        rig.start();
+        rig.window->resize(1280, 860);
+        QCOMPARE(rig.ui().FloatPanel->pos(), QPoint(1280 / 2 - 180 - 8, 860 / 5));
+    }
+
+    void keypadScalingRespectsItsBounds() {
+        ShellRig rig;
+        rig.start();
+        rig.window->resize(1000, 700);
+        QKeyEvent minus(QEvent::KeyRelease, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+        QApplication::sendEvent(rig.window.get(), &minus);
+        QCOMPARE(rig.window->height(), 700); // 800 or less: no smaller
+        QKeyEvent plus(QEvent::KeyRelease, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+        QApplication::sendEvent(rig.window.get(), &plus);
+        QCOMPARE(rig.window->height(), 770);
+    }
+
+    void keepAliveRunsAfterTheIntervalAndActivityRestartsTheCount() {
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        rig.start();
+        rig.login("admin", "pw");
+        IdleClock& clock = rig.window->idleClock();
+        quint32 now = 1000;
+        clock.tickCount = [&now] { return now; };
+        clock.switchOff();
+        clock.ApplicationEventsIdle(); // idle again: a new period starts now
+        QCOMPARE(clock.startOfIdle(), 1000u);
+        now += 3723000; // 1 h 2 min 3 s
+        clock.TimerTimer();
+        QCOMPARE(rig.status(3), QStringLiteral("01:02:03"));
+        rig.ui().cbAttivaTimer->click();
+        QCOMPARE(rig.settings->LoadTimerActive(), QStringLiteral("-1"));
+        rig.ui().SpinEditTimer->setValue(12);
+        QCOMPARE(rig.settings->LoadTimer(), QStringLiteral("12"));
+        now = 1000;
+        clock.switchOff();
+        clock.ApplicationEventsIdle();
+        now += 11000;
+        clock.TimerTimer();
+        QCOMPARE(rig.status(3), QStringLiteral("11"));
+        QCOMPARE(rig.status(4), QStringLiteral("IP")); // not yet
+        QVERIFY(clock.Timer.isActive());
+        now += 1000;
+        clock.TimerTimer();
+        QVERIFY(rig.status(4) != QStringLiteral("IP")); // the query ran (embedded: no address)
+        QVERIFY(!clock.Timer.isActive());
+        QTest::mouseMove(rig.ui().bCloseConn);
+        clock.ApplicationEventsIdle();
+        QCOMPARE(clock.startOfIdle(), now);
+        QVERIFY(clock.Timer.isActive());
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+        QApplication::sendEvent(rig.ui().eReportPath, &key);
+        QVERIFY(!clock.Timer.isActive()); // a key press switches the clock off
+    }
+
+    void connectionCommandsWhileLoggedOutOnlyWarn() {
+        ShellRig rig;
+        rig.start();
+        rig.ui().CountOpenConn->trigger();
+        rig.ui().CloseAllConn->trigger();
+        QCOMPARE(rig.prompter.calls().size(), 2);
+        for (const auto& call : rig.prompter.calls()) {
+            QCOMPARE(call.kind, Kind::Warning);
+            QCOMPARE(call.caption, QStringLiteral("Zelva: controllo connessione"));
+            QCOMPARE(call.text, QStringLiteral("La connessione al database è ancora chiusa."));
+        }
+    }
+
+    void countOfAttachmentsIncludesOurOwn() {
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        rig.start();
+        rig.login("admin", "pw");
+        rig.ui().CountOpenConn->trigger();
+        QCOMPARE(rig.prompter.last().caption, QStringLiteral("Zelva: conteggio connessioni attive"));
+        QVERIFY(rig.prompter.last().text.startsWith("N° di connessioni precedenti aperte con il gestionale: "));
+        rig.ui().bApplica->click(); // drop and re-open the attachment
+        QVERIFY(rig.dm->Conn.isConnected());
+        QVERIFY(rig.dm->ISC.isActive());
+    }
+
+    void exploreHelpAndExitCommands() {
+        ShellRig rig;
+        rig.start();
+        rig.ui().EsploraReportCondivisi->trigger();
+        QCOMPARE(rig.prompter.last().caption, QStringLiteral("Zelva: esplora cartella"));
+        QCOMPARE(rig.prompter.last().text,
+                 QStringLiteral("La cartella \"Cartella condivisa dei report non ancora creata\" non è stata trovata."));
+        rig.ui().EsploraCartellaPrincipale->trigger();
+        QCOMPARE(rig.prompter.last().kind, Kind::OpenFile);
+        QCOMPARE(rig.prompter.last().caption, QStringLiteral("Contenuto della cartella principale"));
+        rig.ui().ZelvaModuloWeb->trigger();
+        rig.ui().cboxDbTest->setChecked(true);
+        rig.ui().ZelvaModuloWeb->trigger();
+        rig.ui().ZelvaCredenziali->trigger();
+        QCOMPARE(rig.desktop.opened, (QList<QUrl>{QUrl("https://portale.example/login/login.php"),
+                                                  QUrl("https://test.example/login/login.php"),
+                                                  QUrl("https://portale.example/login/credenziali.php")}));
+        rig.ui().Gestioneareariservata1->trigger(); // does nothing
+        rig.prompter.answerNo();
+        rig.ui().Forzachiusuraprogramma1->trigger();
+        QVERIFY(!rig.terminated);
+        QVERIFY(rig.window->isVisible());
+        rig.prompter.answerYes();
+        rig.ui().Forzachiusuraprogramma1->trigger();
+        QVERIFY(rig.terminated);
+    }
+
+    void uncaughtFailuresAreShownAndTheLostConnectionAsksToRepeat() {
+        ShellRig rig;
+        rig.start();
+        rig.window->ApplicationEventsException(AppError("Qualcosa è andato storto"));
+        QCOMPARE(rig.prompter.last().kind, Kind::Error);
+        QCOMPARE(rig.prompter.last().text, QStringLiteral("Qualcosa è andato storto"));
+        rig.window->ApplicationEventsException(
+            DatabaseError(Connection::kLostMessage + QStringLiteral(".\nError writing data")));
+        QVERIFY(rig.prompter.asked(Kind::Message, "Esegui nuovamente l'interrogazione al database."));
+    }
+};
+
+QTEST_MAIN(TestShell)
+#include "tst_shell.moc"

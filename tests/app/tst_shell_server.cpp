@@ -1,0 +1,89 @@
+#include "ShellRig.h"
+
+#include "data/Connection.h"
+#include "data/QibaseDatabase.h"
+#include "widgets/Guard.h"
+
+#include <QSqlQuery>
+
+using Kind = FakePrompter::Kind;
+
+// The shell against the real Firebird server: remote login, the attachment commands and
+// the recovery question when the server goes away.
+class TestShellServer : public QObject {
+    Q_OBJECT
+
+    std::optional<TestServers::Firebird> server;
+
+    std::unique_ptr<ShellRig> loggedIn() {
+        auto rig = std::make_unique<ShellRig>(server);
+        rig->addUser("admin", "pw", "A");
+        rig->start();
+        rig->login("admin", "pw");
+        return rig;
+    }
+
+private slots:
+    void init() {
+        server = TestServers::firebird();
+        if (!server) {
+            if (TestServers::underCi())
+                QFAIL("the Firebird test server is missing (start it with scripts/test)");
+            QSKIP("the Firebird test server is not running (start it with scripts/test)");
+        }
+    }
+    void cleanup() {
+        if (server)
+            TestServers::firebirdCtl(*server, "start"); // harmless when it is running
+    }
+
+    void remoteLoginShowsThePathOnTheServer() {
+        auto rig = loggedIn();
+        QCOMPARE(rig->status(0), "Stato della connessione remota: APERTA su " + rig->db.target().path);
+        QCOMPARE(rig->status(1), QStringLiteral("A"));
+    }
+
+    void countsAndClosesTheOtherAttachments() {
+        auto rig = loggedIn();
+        QibaseDatabase other(rig->db.target());
+        rig->ui().CountOpenConn->trigger();
+        const QString text = rig->prompter.last().text;
+        const int count = text.section(": ", 1).section('\n', 0, 0).toInt();
+        QVERIFY2(count >= 2, qPrintable(text));
+        QVERIFY(text.endsWith("Nel conteggio sono escluse eventuali connessioni avvenute dopo questa."));
+        rig->ui().CloseAllConn->trigger();
+        QCOMPARE(rig->prompter.last().caption, QStringLiteral("Zelva: chiusura connessioni"));
+        QSqlQuery q(other.handle());
+        QVERIFY(!q.exec("SELECT COUNT(*) FROM ISC")); // the other attachment is gone
+        QVERIFY(rig->dm->Conn.ping());                // ours is not
+    }
+
+    void lostServerAsksAndYesReconnects() {
+        auto rig = loggedIn();
+        QVERIFY(TestServers::firebirdCtl(*server, "kill"));
+        QVERIFY(TestServers::firebirdCtl(*server, "start"));
+        rig->prompter.answerYes();
+        rig->dm->ISC.refresh();
+        QVERIFY(rig->prompter.asked(Kind::Question, "La connessione al database si è interrotta. "
+                                                    "Vuoi connetterti nuovamente?"));
+        QCOMPARE(rig->prompter.last().caption, QStringLiteral("Zelva: ripristino connessione"));
+        QCOMPARE(rig->status(0), QStringLiteral("Stato della connessione remota: APERTA"));
+        QVERIFY(rig->dm->ISC.isActive());
+        QVERIFY(rig->dm->Conn.isConnected());
+    }
+
+    void lostServerAnsweredNoLeavesTheConnectionClosed() {
+        auto rig = loggedIn();
+        const int members = rig->dm->ISC.recordCount();
+        QVERIFY(TestServers::firebirdCtl(*server, "kill"));
+        rig->prompter.answerNo();
+        Guard::run([&] { rig->dm->ISC.refresh(); }); // any database work finds the server gone
+        QCOMPARE(rig->status(0), QStringLiteral("Stato della connessione: CHIUSA"));
+        QCOMPARE(rig->dm->ISC.recordCount(), members);
+        // The failure reached the window's handler, which asks to repeat the query.
+        QVERIFY(rig->prompter.asked(Kind::Message, "Esegui nuovamente l'interrogazione al database."));
+    }
+};
+
+QTEST_MAIN(TestShellServer)
+#include "tst_shell_server.moc"
