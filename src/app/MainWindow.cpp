@@ -6,6 +6,7 @@
 #include "IdleClock.h"
 #include "Installation.h"
 #include "LoginController.h"
+#include "Modules.h"
 #include "Settings.h"
 #include "ShellModule.h"
 #include "UsersSection.h"
@@ -124,7 +125,8 @@ void MainWindow::attachDataModule(DataModule& dm) {
     m_context = std::make_unique<AppContext>(AppContext{
         dm, m_settings, m_installation, m_prompter, m_desktop,
         [this](int panel, const QString& text) { setStatusText(panel, text); },
-        [this](int panel) { return statusText(panel); }});
+        [this](int panel) { return statusText(panel); },
+        [this](const QString& name) { return findChild<QWidget*>(name); }});
     dm.setHomeProvince(m_installation.homeProvince());
     dm.Conn.onBusy = [](bool busy) {
         busy ? QApplication::setOverrideCursor(QCursor(Qt::WaitCursor))
@@ -134,6 +136,9 @@ void MainWindow::attachDataModule(DataModule& dm) {
 
     m_usersSection = new UsersSection(dm, m_ui->GroupUtenti);
     m_ui->layoutGroupUtenti->addWidget(m_usersSection);
+    m_ownedModules = createModules(*m_context);
+    for (const auto& module : m_ownedModules)
+        m_modules.push_back(module.get());
 
     m_idleClock = std::make_unique<IdleClock>(*this);
     m_connectionAdmin = std::make_unique<ConnectionAdmin>(*this);

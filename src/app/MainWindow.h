@@ -2,6 +2,8 @@
 
 #include "AppContext.h"
 
+#include "ShellModule.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -13,7 +15,6 @@ class DataModule;
 class IdleClock;
 class LoginController;
 class QLabel;
-class ShellModule;
 class UsersSection;
 
 namespace Ui {
@@ -93,5 +94,6 @@ private:
     std::unique_ptr<ConnectionAdmin> m_connectionAdmin;
     std::unique_ptr<IdleClock> m_idleClock;
     UsersSection* m_usersSection = nullptr;
+    std::vector<std::unique_ptr<ShellModule>> m_ownedModules;
     std::vector<ShellModule*> m_modules;
 };

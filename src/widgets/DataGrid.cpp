@@ -158,3 +158,19 @@ void AutoSizeDBGrid(DataGrid* grid) {
     }
     grid->viewport()->update();
 }
+
+void DBGridSelectAll(DataGrid* grid) {
+    Dataset* ds = grid ? grid->dataset() : nullptr;
+    if (!ds || !ds->isActive())
+        return;
+    if (!ds->selection().isEmpty()) {
+        ds->selection().clear();
+        return;
+    }
+    std::vector<RowId> all;
+    all.reserve(size_t(ds->recordCount()));
+    for (int p = 0; p < ds->recordCount(); ++p)
+        all.push_back(ds->rowIdAt(p));
+    ds->selection().selectMany(all);
+    ds->first();
+}

@@ -39,6 +39,10 @@ private:
     bool m_syncing = false;
 };
 
+// Clears the grid's selection when it has one; otherwise selects every row of its dataset
+// (walking them from the first) and returns to the first row.
+void DBGridSelectAll(DataGrid* grid);
+
 // Each visible column as wide as its title in the grid's font plus 10 pixels, when the
 // grid's dataset is open and holds rows; otherwise nothing changes.
 void AutoSizeDBGrid(DataGrid* grid);

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QWidget;
+
 // The only way the program shows a message box or a file, folder or input dialog.
 // Production shows Qt dialogs (QtPrompter); tests install a fake that records every call
 // and answers from a script. This header has no widget dependency, so the data layer can
@@ -30,4 +32,8 @@ public:
     virtual std::optional<QString> chooseFolder(const QString& caption, const QString& folder) = 0;
     virtual std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                              const QString& proposed) = 0;
+    // A pop-up menu of entries under anchor (a button), in a font of the given size; the
+    // chosen entry, or nullopt when the menu is closed without a choice.
+    virtual std::optional<QString> chooseFromMenu(QWidget* anchor, const QStringList& entries,
+                                                  int pointSize) = 0;
 };

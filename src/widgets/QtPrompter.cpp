@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QMenu>
 #include <QMessageBox>
 
 namespace {
@@ -57,4 +58,20 @@ std::optional<QString> QtPrompter::inputText(const QString& caption, const QStri
     const QString text =
         QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, proposed, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
+}
+
+std::optional<QString> QtPrompter::chooseFromMenu(QWidget* anchor, const QStringList& entries,
+                                                  int pointSize) {
+    QMenu menu(anchor ? anchor : m_parent);
+    QFont font = menu.font();
+    font.setPointSize(pointSize);
+    menu.setFont(font);
+    for (const QString& entry : entries) {
+        QString caption = entry;
+        caption.replace(u'&', QLatin1String("&&")); // shown as written, no accelerator
+        menu.addAction(caption)->setData(entry);
+    }
+    const QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos();
+    const QAction* chosen = menu.exec(at);
+    return chosen ? std::optional<QString>(chosen->data().toString()) : std::nullopt;
 }

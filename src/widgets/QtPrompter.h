@@ -22,6 +22,8 @@ public:
     std::optional<QString> chooseFolder(const QString& caption, const QString& folder) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                      const QString& proposed) override;
+    std::optional<QString> chooseFromMenu(QWidget* anchor, const QStringList& entries,
+                                          int pointSize) override;
 
 private:
     QWidget* m_parent;

@@ -71,3 +71,11 @@ std::optional<QString> FakePrompter::inputText(const QString& caption, const QSt
     lastProposal = proposed;
     return nextText();
 }
+
+std::optional<QString> FakePrompter::chooseFromMenu(QWidget*, const QStringList& entries,
+                                                    int pointSize) {
+    m_calls << Call{Kind::Menu, {}, entries.join(u'\n')};
+    lastMenuEntries = entries;
+    lastMenuPointSize = pointSize;
+    return nextText();
+}

@@ -11,7 +11,7 @@
 class FakePrompter : public Prompter {
 public:
     enum class Kind { Warning, Information, Error, Question, Message, OpenFile, SaveFile,
-                      ChooseFolder, InputText };
+                      ChooseFolder, InputText, Menu };
     struct Call {
         Kind kind;
         QString caption;
@@ -45,10 +45,15 @@ public:
     std::optional<QString> chooseFolder(const QString& caption, const QString& folder) override;
     std::optional<QString> inputText(const QString& caption, const QString& prompt,
                                      const QString& proposed) override;
+    // Records the entries offered (lastMenuEntries) and answers with the queued text.
+    std::optional<QString> chooseFromMenu(QWidget* anchor, const QStringList& entries,
+                                          int pointSize) override;
 
     // What the last file or input dialog proposed (folder, proposed path, filter...).
     QString lastProposal;
     QString lastFilter;
+    QStringList lastMenuEntries;
+    int lastMenuPointSize = 0;
 
 private:
     std::optional<QString> nextText();
