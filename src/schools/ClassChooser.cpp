@@ -1,0 +1,96 @@
+#include "ClassChooser.h"
+
+#include "data/DataModule.h"
+#include "widgets/Guard.h"
+#include "widgets/LookupMenu.h"
+
+#include <exception>
+
+ClassChooser::ClassChooser(DataModule& dm, QWidget* classBox, QWidget* parent)
+    : QComboBox(parent), m_dm(dm), m_classBox(classBox) {
+    setObjectName(QStringLiteral("cbClasseConcorsoSIDI"));
+    setToolTip(QStringLiteral("Seleziona classe di concorso SIDI"));
+    setPlaceholderText(QStringLiteral("Classe"));
+    setFixedWidth(kClosedWidth);
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { Guard::run([&] { cbClasseConcorsoSIDIClick(index); }); });
+}
+
+void ClassChooser::showPopup() {
+    Guard::run([this] { cbClasseConcorsoSIDIDropDown(); });
+    QComboBox::showPopup();
+}
+
+void ClassChooser::hidePopup() {
+    QComboBox::hidePopup();
+    Guard::run([this] { cbClasseConcorsoSIDICloseUp(); });
+}
+
+void ClassChooser::cbClasseConcorsoSIDIDropDown() {
+    if (m_classBox)
+        m_classBox->setFixedWidth(kClassBoxOpenWidth);
+    setFixedWidth(kOpenWidth);
+    Dataset& classes = m_dm.CLA;
+    classes.disableControls();
+    try {
+        rebuildList();
+    } catch (...) {
+        classes.enableControls();
+        throw;
+    }
+    classes.enableControls();
+}
+
+void ClassChooser::rebuildList() {
+    Dataset& classes = m_dm.CLA;
+    classes.open(QStringLiteral("SELECT * FROM CLA ORDER BY DEN"));
+    clear();
+    addItem(LookupMenu::kClear);
+    const int code = classes.fieldIndex(QStringLiteral("SIDI"));
+    const int name = classes.fieldIndex(QStringLiteral("DEN"));
+    for (int position = 0; position < classes.recordCount(); ++position) {
+        const QString sidi = classes.valueAt(position, code).toString();
+        const QString den = classes.valueAt(position, name).toString();
+        const QString text = sidi.isEmpty() || den.isEmpty() ? QString() : sidi + u' ' + den;
+        addItem(text, sidi);
+    }
+    setCurrentIndex(-1);
+}
+
+void ClassChooser::cbClasseConcorsoSIDICloseUp() {
+    setFixedWidth(kClosedWidth);
+    if (m_classBox)
+        m_classBox->setFixedWidth(kClassBoxClosedWidth);
+}
+
+void ClassChooser::cbClasseConcorsoSIDIClick(int index) {
+    // The member is saved and the chooser emptied whatever happened before; the first
+    // failure is reported afterwards.
+    std::exception_ptr failure;
+    try {
+        writeClass(index);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        m_dm.SaveISC();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    setCurrentIndex(-1);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void ClassChooser::writeClass(int index) {
+    Dataset& member = m_dm.ISC;
+    member.edit();
+    if (index == 0) {
+        member.setNull(QStringLiteral("DENSIDI"));
+        member.setNull(QStringLiteral("MAT"));
+    } else {
+        member.setValue(QStringLiteral("DENSIDI"), itemText(index));
+        member.setValue(QStringLiteral("MAT"), itemData(index));
+    }
+}

@@ -1,0 +1,132 @@
+#include "SchoolMenus.h"
+
+#include "OfficeList.h"
+#include "app/AppContext.h"
+#include "app/Installation.h"
+#include "data/DataModule.h"
+#include "widgets/LookupMenu.h"
+#include "widgets/Prompter.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int kMenuPointSize = 12;
+
+// OpenConnToComuni: attaches ConnComuni anew to the municipalities database and opens the
+// dataset COMUNI when it is closed. (The fiscal-code subsystem owns the shared routine; this
+// stands in for it until the schools can call it.)
+void OpenConnToComuni(DataModule& dm, const DatabaseTarget& comuni) {
+    dm.ConnComuni.disconnect();
+    dm.ConnComuni.setTarget(comuni);
+    dm.ConnComuni.connect();
+    if (!dm.COMUNI.isActive())
+        dm.openBase(dm.COMUNI);
+}
+
+QStringList columnTexts(const SqlResult& result) {
+    QStringList texts;
+    for (const SqlRow& row : result.rows)
+        texts << row.front().toString();
+    return texts;
+}
+
+void writeCaption(Dataset& dataset, const QString& column, const QString& caption) {
+    if (caption == LookupMenu::kClear)
+        dataset.setNull(column);
+    else
+        dataset.setValue(column, caption);
+}
+
+} // namespace
+
+void SchoolMenus::saveCurrentSchool(const QString& column, const QString& caption) {
+    DataModule& dm = m_context.dm;
+    dm.SCU.edit();
+    writeCaption(dm.SCU, column, caption);
+    dm.SaveSCU();
+}
+
+// ---------------------------------------------------------------- municipality
+
+void SchoolMenus::bComuneIstitutoClick(QWidget* button) {
+    DataModule& dm = m_context.dm;
+    OpenConnToComuni(dm, m_context.installation.comuniTarget());
+    const SqlResult municipalities =
+        dm.ConnComuni.select(QStringLiteral("SELECT COMUNE FROM COM WHERE PROV = :PROV"),
+                             QVariantMap{{"PROV", m_context.installation.homeProvince()}});
+    if (municipalities.rows.empty()) {
+        m_context.prompter.message(QStringLiteral("La tabella comuni è vuota."));
+        return;
+    }
+    const auto chosen =
+        LookupMenu::choose(m_context.prompter, button,
+                           LookupMenu::cleanEntries(columnTexts(municipalities)), kMenuPointSize);
+    if (chosen)
+        OnClickInserisciComuneIstitutoHandler(*chosen);
+}
+
+void SchoolMenus::OnClickInserisciComuneIstitutoHandler(const QString& caption) {
+    saveCurrentSchool(QStringLiteral("COMUNE"), caption);
+}
+
+// ---------------------------------------------------------------- office
+
+void SchoolMenus::bCaricaMenuUfficio(QWidget* button) {
+    const QString path = m_context.installation.appPath() + OfficeList::kRelativePath;
+    if (!QFile::exists(path)) {
+        m_context.prompter.warning(QStringLiteral("Zelva: controllo file"),
+                                   QStringLiteral("Il file denominato *ZelvaUfficio* non è "
+                                                  "presente nella cartella *Zelvano_Allegati*."));
+        return;
+    }
+    const auto chosen =
+        LookupMenu::choose(m_context.prompter, button, OfficeList::read(path), kMenuPointSize);
+    if (chosen)
+        OnClickInserisciUfficioHandler(*chosen);
+}
+
+void SchoolMenus::OnClickInserisciUfficioHandler(const QString& caption) {
+    saveCurrentSchool(QStringLiteral("UFF"), caption);
+}
+
+// ---------------------------------------------------------------- type
+
+void SchoolMenus::bTipoClick(QWidget* button) {
+    DataModule& dm = m_context.dm;
+    dm.FQ.open(QStringLiteral("SELECT * FROM SCU ORDER BY COMUNE"));
+    if (dm.FQ.isEmpty()) {
+        m_context.prompter.message(QStringLiteral("La tabella scuole è vuota."));
+        return;
+    }
+    QStringList types;
+    const int column = dm.FQ.fieldIndex(QStringLiteral("TIPO"));
+    for (int position = 0; position < dm.FQ.recordCount(); ++position)
+        types << dm.FQ.valueAt(position, column).toString();
+    dm.SCU.setFiltered(false);
+    const auto chosen = LookupMenu::choose(m_context.prompter, button,
+                                           LookupMenu::cleanEntries(types), kMenuPointSize);
+    if (chosen)
+        OnClickInserisciTipoHandler(*chosen);
+}
+
+void SchoolMenus::OnClickInserisciTipoHandler(const QString& caption) {
+    Dataset& schools = m_context.dm.SCU;
+    if (schools.selection().isEmpty()) {
+        m_context.prompter.warning(QStringLiteral("Zelva: verifica scuole selezionate"),
+                                   QStringLiteral("Seleziona uno o più scuole."));
+        return;
+    }
+    const RowId before = schools.bookmark();
+    const std::vector<RowId> selected = schools.selection().ids();
+    for (const RowId school : selected) {
+        if (!schools.gotoBookmark(school))
+            continue;
+        schools.edit();
+        writeCaption(schools, QStringLiteral("TIPO"), caption);
+        schools.post();
+    }
+    schools.selection().clear();
+    if (schools.gotoBookmark(before))
+        schools.selection().select(before);
+}
