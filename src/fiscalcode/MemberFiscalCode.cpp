@@ -39,7 +39,8 @@ struct BirthData {
     QString place;
     QString province;
 
-    // A blank text counts as missing, and so does a birth date the message asks for.
+    // A blank text counts as missing. The birth date is required too: the code is made of
+    // it, and the operator's message names it.
     bool complete() const {
         return (sex == u"M" || sex == u"F") && !place.trimmed().isEmpty() &&
                !name.trimmed().isEmpty() && !surname.trimmed().isEmpty() && date.isValid();
@@ -50,6 +51,13 @@ BirthData birthDataOf(const Dataset& isc) {
     return {isc.text(QStringLiteral("COGN")),  isc.text(QStringLiteral("NOME")),
             isc.text(QStringLiteral("SESSO")), isc.value(QStringLiteral("NDATA")).toDate(),
             isc.text(QStringLiteral("NCOM")),  isc.text(QStringLiteral("NPROV"))};
+}
+
+// Among the rows of that name, the one valid on the birth date, then the card's province.
+std::optional<ComuneRecord> birthComuneOf(const Dataset& comuni, const BirthData& birth) {
+    const QString place = birth.place.trimmed();
+    return chooseBirthComune(comuniRowsWhere(comuni, QStringLiteral("COMUNE"), place), place,
+                             birth.date, birth.province);
 }
 
 // "di COGNOME NOME" when the member has both, otherwise empty.
@@ -77,10 +85,7 @@ void MemberFiscalCode::computeCode(bool showNotice) {
         return;
     }
     OpenConnToComuni(m_dm, m_installation);
-    const QString place = birth.place.trimmed();
-    const auto comune =
-        chooseBirthComune(comuniRowsWhere(m_dm.COMUNI, QStringLiteral("COMUNE"), place), place,
-                          birth.date, birth.province);
+    const auto comune = birthComuneOf(m_dm.COMUNI, birth);
     if (!comune) {
         m_prompter.warning(kBirthPlaceCaption, kBirthPlaceText);
         return;
