@@ -1,0 +1,54 @@
+#include "MemberCardNavigation.h"
+
+#include "common/EmailAddress.h"
+#include "data/DataModule.h"
+#include "widgets/Prompter.h"
+
+#include <QDate>
+
+namespace MemberCardNavigation {
+
+namespace {
+
+void afterInsert(DataModule& dm, Prompter& prompter) {
+    Dataset& members = dm.ISC;
+    const QString surname = QString::fromLatin1(kPlaceholderSurname);
+    const QString name = QString::fromLatin1(kPlaceholderName);
+    dm.FQ.open(QStringLiteral("SELECT ID FROM ISC WHERE COGN = ? AND NOME = ?"), {surname, name});
+    if (!dm.FQ.isEmpty()) {
+        prompter.warning(
+            QStringLiteral("Zelva: verifica iscritti non completati"),
+            QStringLiteral("Attenzione, è già stato inserito un iscritto denominato "
+                           "provvisoriamente COGNOME NOME.\n\rPrima di inserire altri iscritti è "
+                           "necessario completarne i dati o eliminarlo."));
+        members.cancel();
+        members.locate({QStringLiteral("ID")}, {dm.FQ.value(QStringLiteral("ID"))});
+        return;
+    }
+    members.setValue(QStringLiteral("COGN"), surname);
+    members.setValue(QStringLiteral("NOME"), name);
+    members.post();
+}
+
+void afterPost(DataModule& dm, Prompter& prompter) {
+    Dataset& members = dm.ISC;
+    // The date stays in the edit buffer: the next save or move stores it.
+    members.edit();
+    members.setValue(QStringLiteral("MODDATA2"), QDate::currentDate());
+    const QString email = members.text(QStringLiteral("EMAIL"));
+    if (!email.isEmpty() && !IsValidEmail(email)) {
+        prompter.warning(QStringLiteral("Zelva: verifica indirizzo e-mail"),
+                         QStringLiteral("L'indirizzo e-mail inserito non è corretto."));
+    }
+}
+
+} // namespace
+
+void NavIscAdmClick(DataModule& dm, Prompter& prompter, Navigator::Action action) {
+    if (action == Navigator::Insert && dm.ISC.state() == Dataset::State::Insert)
+        afterInsert(dm, prompter);
+    else if (action == Navigator::Post && dm.ISC.isActive() && !dm.ISC.isEmpty())
+        afterPost(dm, prompter);
+}
+
+} // namespace MemberCardNavigation
