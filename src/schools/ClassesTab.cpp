@@ -50,8 +50,9 @@ void ClassesTab::setUpControls() {
         ui.cbCercaCLA->addItem(QString::fromUtf8(column.caption));
     ui.cbCercaCLA->setCurrentIndex(0);
     ui.eCercaCLA->installEventFilter(this);
-    FieldLink::bind(ui.SIDI, m_classes, QStringLiteral("SIDI"));
-    FieldLink::bind(ui.GRA, m_classes, QStringLiteral("GRA"));
+    // Codes and grades are capital letters and digits, as the search expects them.
+    FieldLink::bind(ui.SIDI, m_classes, QStringLiteral("SIDI"), FieldLink::UpperCase);
+    FieldLink::bind(ui.GRA, m_classes, QStringLiteral("GRA"), FieldLink::UpperCase);
     FieldLink::bind(ui.DEN, m_classes, QStringLiteral("DEN"));
     ui.DBGridCLA->setDataset(m_classes, kGridColumns);
     ui.DBGridCLA->setColumnWidthByField(QStringLiteral("SIDI"), 80);
@@ -96,9 +97,13 @@ void ClassesTab::cbCercaCLAClick() {
 }
 
 void ClassesTab::bAzzeraCercaClassiClick() {
+    clearSearch();
+    ContaClassi();
+}
+
+void ClassesTab::clearSearch() {
     m_ui->eCercaCLA->clear();
     m_classes.setFiltered(false);
-    ContaClassi();
 }
 
 void ClassesTab::DBGridCLATitleClick(const QString& field) {

@@ -23,6 +23,8 @@ public:
     void eCercaCLAKeyUp();
     void cbCercaCLAClick();
     void bAzzeraCercaClassiClick();
+    // Empties the search box and switches the search filter off.
+    void clearSearch();
     void DBGridCLATitleClick(const QString& field);
     void DBGridCLADblClick();
     void ContaClassi();

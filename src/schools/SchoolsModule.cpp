@@ -64,6 +64,11 @@ void SchoolsModule::onLogin() {
     m_classes->ContaClassi();
 }
 
+void SchoolsModule::onLogout() {
+    m_schools->clearSearch();
+    m_classes->clearSearch();
+}
+
 void SchoolsModule::applyProfile(const QString& level) {
     if (level != QLatin1String("A") && level != QLatin1String("C"))
         return; // neither profile: the tabs stay as designed

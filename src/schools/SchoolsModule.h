@@ -20,6 +20,8 @@ public:
 
     void onLogin() override;
     void applyProfile(const QString& level) override;
+    // The searches end with the connection.
+    void onLogout() override;
 
     // Showing the schools tab disables the members' search controls of the connection bar.
     void Tab3Show();

@@ -177,16 +177,19 @@ void SchoolsTab::cbCercaScuolaClick() {
 }
 
 void SchoolsTab::bAzzeraCercaScuoleClick() {
+    clearSearch();
+    ContaScuole();
+}
+
+void SchoolsTab::clearSearch() {
     m_ui->eCercaScuola->clear();
     m_schools.setFiltered(false);
-    ContaScuole();
 }
 
 // ---------------------------------------------------------------- kind filter
 
 void SchoolsTab::cbFiltroScuoleClick() {
-    m_schools.setFiltered(false);
-    m_ui->eCercaScuola->clear();
+    clearSearch();
     const int item = m_ui->cbFiltroScuole->currentIndex();
     if (item < 0)
         return;

@@ -26,6 +26,8 @@ public:
     void eCercaScuolaKeyUp();
     void cbCercaScuolaClick();
     void bAzzeraCercaScuoleClick();
+    // Empties the search box and switches the search filter off.
+    void clearSearch();
     void cbFiltroScuoleClick();
     // Reopens the schools with the grid's selected ones; false (after a warning) when none
     // is selected.

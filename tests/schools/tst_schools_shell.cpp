@@ -2,7 +2,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/Navigator.h"
 
-#include <QGroupBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -54,6 +54,25 @@ private slots:
             QCOMPARE(rig.window->findChild<QWidget*>(control)->isEnabled(), admin);
         QVERIFY(find<DataGrid>(rig, "DBGridSCU")->isEnabled());
         QVERIFY(find<QWidget>(rig, "eCercaScuola")->isEnabled());
+    }
+
+    void theSearchesEndWithTheConnection() {
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        fill(rig);
+        rig.start();
+        rig.login("admin", "pw");
+        find<QComboBox>(rig, "cbCercaScuola")->setCurrentIndex(1); // "Istituto (alias)"
+        QTest::keyClicks(find<QLineEdit>(rig, "eCercaScuola"), "SCUOLA 2");
+        QTest::keyClicks(find<QLineEdit>(rig, "eCercaCLA"), "E");
+        QCOMPARE(rig.dm->SCU.recordCount(), 1);
+        rig.ui().bCloseConn->click();
+        rig.login("admin", "pw");
+        QVERIFY(find<QLineEdit>(rig, "eCercaScuola")->text().isEmpty());
+        QVERIFY(find<QLineEdit>(rig, "eCercaCLA")->text().isEmpty());
+        QCOMPARE(rig.dm->SCU.recordCount(), 3);
+        QCOMPARE(rig.dm->CLA.recordCount(), 2);
+        QCOMPARE(find<QLabel>(rig, "LabelNumScuole")->text(), QStringLiteral("3"));
     }
 
     void showingTheSchoolsTabDisablesTheMembersSearch() {
