@@ -4,14 +4,17 @@
 #include "widgets/Guard.h"
 #include "widgets/LookupMenu.h"
 
+#include <QAbstractItemView>
 #include <exception>
 
-ClassChooser::ClassChooser(DataModule& dm, QWidget* classBox, QWidget* parent)
-    : QComboBox(parent), m_dm(dm), m_classBox(classBox) {
+ClassChooser::ClassChooser(DataModule& dm, QWidget* parent) : QComboBox(parent), m_dm(dm) {
     setObjectName(QStringLiteral("cbClasseConcorsoSIDI"));
     setToolTip(QStringLiteral("Seleziona classe di concorso SIDI"));
     setPlaceholderText(QStringLiteral("Classe"));
-    setFixedWidth(kClosedWidth);
+    // Only the list widens: a wider chooser would push the card's layout (and the window)
+    // wider instead of covering the class box.
+    setFixedWidth(kWidth);
+    view()->setMinimumWidth(kListWidth);
     connect(this, &QComboBox::activated, this,
             [this](int index) { Guard::run([&] { cbClasseConcorsoSIDIClick(index); }); });
 }
@@ -21,15 +24,8 @@ void ClassChooser::showPopup() {
     QComboBox::showPopup();
 }
 
-void ClassChooser::hidePopup() {
-    QComboBox::hidePopup();
-    Guard::run([this] { cbClasseConcorsoSIDICloseUp(); });
-}
-
+// The classes grid does not repaint while the classes are reopened by name.
 void ClassChooser::cbClasseConcorsoSIDIDropDown() {
-    if (m_classBox)
-        m_classBox->setFixedWidth(kClassBoxOpenWidth);
-    setFixedWidth(kOpenWidth);
     Dataset& classes = m_dm.CLA;
     classes.disableControls();
     try {
@@ -55,12 +51,6 @@ void ClassChooser::rebuildList() {
         addItem(text, sidi);
     }
     setCurrentIndex(-1);
-}
-
-void ClassChooser::cbClasseConcorsoSIDICloseUp() {
-    setFixedWidth(kClosedWidth);
-    if (m_classBox)
-        m_classBox->setFixedWidth(kClassBoxClosedWidth);
 }
 
 void ClassChooser::cbClasseConcorsoSIDIClick(int index) {

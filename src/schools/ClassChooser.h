@@ -5,26 +5,22 @@
 class DataModule;
 
 // cbClasseConcorsoSIDI of the member card: gives the current member a competition class.
-// Opening the list rebuilds it from the classes ordered by name ("CANCELLA" first) and
-// widens the chooser over the class box DENSIDI; closing it narrows it back. A choice writes
-// DENSIDI (code, blank, name) and MAT (code) of the member, or empties both, and saves.
+// Opening the list rebuilds it from the classes ordered by name ("CANCELLA" first); a
+// choice writes DENSIDI (code, blank, name) and MAT (code) of the member, or empties both,
+// and saves. The chooser itself is narrow; its open list is wide enough for the long class
+// names and covers the class box beside it.
 class ClassChooser : public QComboBox {
     Q_OBJECT
 public:
-    static constexpr int kOpenWidth = 1200;
-    static constexpr int kClosedWidth = 70;
-    static constexpr int kClassBoxOpenWidth = 10;
-    static constexpr int kClassBoxClosedWidth = 960;
+    static constexpr int kWidth = 70;
+    static constexpr int kListWidth = 1200;
 
-    // classBox: the card's DENSIDI box (none: only the chooser changes width).
-    ClassChooser(DataModule& dm, QWidget* classBox, QWidget* parent = nullptr);
+    explicit ClassChooser(DataModule& dm, QWidget* parent = nullptr);
 
     void cbClasseConcorsoSIDIDropDown();
-    void cbClasseConcorsoSIDICloseUp();
     void cbClasseConcorsoSIDIClick(int index);
 
     void showPopup() override;
-    void hidePopup() override;
 
 private:
     void rebuildList();
@@ -32,5 +28,4 @@ private:
     void writeClass(int index);
 
     DataModule& m_dm;
-    QWidget* m_classBox;
 };

@@ -36,8 +36,7 @@ void SchoolsModule::placeClassChooser() {
     QWidget* panel = m_context.frameWidget(QStringLiteral("PanelClasseConcorso"));
     if (!panel || !panel->layout())
         return;
-    m_classChooser =
-        new ClassChooser(m_context.dm, m_context.frameWidget(QStringLiteral("DENSIDI")), panel);
+    m_classChooser = new ClassChooser(m_context.dm, panel);
     panel->layout()->addWidget(m_classChooser);
 }
 

@@ -3,7 +3,7 @@
 #include "schools/ClassesTab.h"
 #include "ui_ClassesTab.h"
 
-#include <QLineEdit>
+#include <QAbstractItemView>
 
 using Kind = FakePrompter::Kind;
 
@@ -124,8 +124,7 @@ private slots:
     }
 
     void chooserListsEachClassOnceByName() {
-        QLineEdit classBox;
-        ClassChooser chooser(*fx->dm, &classBox);
+        ClassChooser chooser(*fx->dm);
         fx->dm->openBase(cla());
         // The database's order of names (byte order of the code page).
         const QStringList expected{"CANCELLA",
@@ -137,15 +136,13 @@ private slots:
                                    "A030 musica nella scuola secondaria"};
         for (int opening = 0; opening < 2; ++opening) {
             chooser.showPopup();
-            QCOMPARE(chooser.width(), ClassChooser::kOpenWidth);
-            QCOMPARE(classBox.width(), ClassChooser::kClassBoxOpenWidth);
+            QVERIFY(chooser.view()->window()->width() >= ClassChooser::kListWidth);
+            QCOMPARE(chooser.width(), ClassChooser::kWidth);
             QStringList items;
             for (int i = 0; i < chooser.count(); ++i)
                 items << chooser.itemText(i);
             QCOMPARE(items, expected);
             chooser.hidePopup();
-            QCOMPARE(chooser.width(), ClassChooser::kClosedWidth);
-            QCOMPARE(classBox.width(), ClassChooser::kClassBoxClosedWidth);
         }
         QCOMPARE(cla().sql(), QStringLiteral("SELECT * FROM CLA ORDER BY DEN"));
     }
@@ -154,7 +151,7 @@ private slots:
         fx->dm->FQ.execSql("INSERT INTO ISC (ID, COGN, NOME, DENSIDI, MAT) VALUES (7, 'ROSSI', "
                            "'ANNA', 'X000 VECCHIA', 'X000')");
         fx->dm->openBase(fx->dm->ISC);
-        ClassChooser chooser(*fx->dm, nullptr);
+        ClassChooser chooser(*fx->dm);
         chooser.showPopup();
         const int index = chooser.findText("A028 MATEMATICA E SCIENZE");
         chooser.setCurrentIndex(index);

@@ -75,6 +75,28 @@ private slots:
         QCOMPARE(find<QLabel>(rig, "LabelNumScuole")->text(), QStringLiteral("3"));
     }
 
+    void classChooserSitsOnTheMemberCard() {
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        fill(rig);
+        {
+            Connection conn("member");
+            conn.setTarget(rig.db.target());
+            conn.connect();
+            conn.execute("INSERT INTO ISC (ID, COGN, NOME) VALUES (1, 'ROSSI', 'ANNA')");
+        }
+        rig.start();
+        rig.login("admin", "pw");
+        auto* chooser = find<QComboBox>(rig, "cbClasseConcorsoSIDI");
+        QCOMPARE(chooser->parentWidget()->objectName(), QStringLiteral("PanelClasseConcorso"));
+        chooser->showPopup();
+        const int index = chooser->findText("EEEE PRIMARIA");
+        chooser->hidePopup();
+        emit chooser->activated(index);
+        QCOMPARE(find<QLineEdit>(rig, "DENSIDI")->text(), QStringLiteral("EEEE PRIMARIA"));
+        QCOMPARE(find<QLineEdit>(rig, "MAT")->text(), QStringLiteral("EEEE"));
+    }
+
     void showingTheSchoolsTabDisablesTheMembersSearch() {
         ShellRig rig;
         rig.addUser("admin", "pw", "A");
