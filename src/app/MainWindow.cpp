@@ -126,7 +126,9 @@ void MainWindow::attachDataModule(DataModule& dm) {
         dm, m_settings, m_installation, m_prompter, m_desktop,
         [this](int panel, const QString& text) { setStatusText(panel, text); },
         [this](int panel) { return statusText(panel); },
-        [this](const QString& name) { return findChild<QWidget*>(name); }});
+        [this](const QString& name) { return findChild<QWidget*>(name); },
+        {},
+        {}});
     dm.setHomeProvince(m_installation.homeProvince());
     dm.Conn.onBusy = [](bool busy) {
         busy ? QApplication::setOverrideCursor(QCursor(Qt::WaitCursor))

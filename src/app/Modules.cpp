@@ -3,13 +3,14 @@
 #include "AppContext.h"
 #include "fiscalcode/FiscalCodeModule.h"
 #include "members/MemberCardModule.h"
+#include "members/MembersTableModule.h"
 #include "schools/SchoolsModule.h"
 
 std::vector<std::unique_ptr<ShellModule>> createModules(AppContext& context) {
     std::vector<std::unique_ptr<ShellModule>> modules;
-    Q_UNUSED(context);
+    modules.push_back(std::make_unique<MembersTableModule>(context));
     modules.push_back(std::make_unique<MemberCardModule>(context));
-    modules.push_back(std::make_unique<SchoolsModule>(context));
     modules.push_back(std::make_unique<FiscalCodeModule>(context));
+    modules.push_back(std::make_unique<SchoolsModule>(context));
     return modules;
 }

@@ -38,6 +38,7 @@ Dataset::~Dataset() = default;
 void Dataset::setSql(const QString& sql, const SqlParams& params) {
     m_sql = sql;
     m_params = params;
+    m_restriction = nullptr;
 }
 
 void Dataset::setParam(const QString& name, const QVariant& value) {
@@ -49,13 +50,28 @@ void Dataset::open(const QString& sql, const SqlParams& params) {
     open();
 }
 
+void Dataset::openRestricted(const QString& sql, RowRestriction restriction) {
+    setSql(sql);
+    m_restriction = std::move(restriction);
+    open();
+}
+
+SqlResult Dataset::fetch() {
+    SqlResult result = m_connection.select(m_sql, m_params);
+    if (m_restriction) {
+        std::erase_if(result.rows,
+                      [&](const SqlRow& row) { return !m_restriction(result.record, row); });
+    }
+    return result;
+}
+
 void Dataset::open() {
     if (isEditing())
         cancel();
     m_log.clear();
     SqlResult result;
     try {
-        result = m_connection.select(m_sql, m_params);
+        result = fetch();
     } catch (const DatabaseError& e) {
         close();
         handleError(e);
@@ -133,7 +149,7 @@ void Dataset::refresh() {
 
     SqlResult result;
     try {
-        result = m_connection.select(m_sql, m_params);
+        result = fetch();
     } catch (const DatabaseError& e) {
         handleError(e);
         throw;

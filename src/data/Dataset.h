@@ -52,6 +52,8 @@ public:
     enum LocateOption { NoLocateOption = 0, CaseInsensitive = 1, PartialKey = 2 };
     using RowPredicate = std::function<bool(const Dataset&, RowId)>;
     using Calculation = std::function<QVariant(const Dataset&, RowId)>;
+    // Looks at one fetched row; the record names its columns.
+    using RowRestriction = std::function<bool(const QSqlRecord&, const SqlRow&)>;
 
     // name: the dataset's name ("ISC", "QUA"); table and key columns: where edited rows are
     // written back (none for read-only queries).
@@ -75,6 +77,10 @@ public:
     const SqlParams& params() const { return m_params; }
     void open();
     void open(const QString& sql, const SqlParams& params = {});
+    // Opens sql keeping only the fetched rows the restriction accepts, at this open and at
+    // every refresh, until the next query is set: a WHERE clause the server cannot take
+    // (e.g. more values than a statement may hold).
+    void openRestricted(const QString& sql, RowRestriction restriction);
     void close();
     // Re-runs the query; keeps the current row (by key), the filter, the sort and the
     // selection of the rows that are still there.
@@ -184,6 +190,7 @@ private:
     };
 
     void load(SqlResult&& result);
+    SqlResult fetch();
     void clearRows();
     void rebuildVisible(RowId keepCurrent);
     void applyFilter();
@@ -212,6 +219,7 @@ private:
 
     QString m_sql;
     SqlParams m_params;
+    RowRestriction m_restriction;
     QVector<DatasetField> m_fields;
     QVector<Calculation> m_calculations; // by field index; empty for stored columns
     int m_storedColumns = 0;

@@ -33,7 +33,8 @@ void DataGrid::setDataset(Dataset& dataset, const QVector<GridColumn>& columns) 
     setModel(m_model);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         syncSelectionToView();
-        followDatasetCurrent(m_dataset->currentPosition());
+        if (m_dataset)
+            followDatasetCurrent(m_dataset->currentPosition());
     });
     connect(&dataset.selection(), &RowSelection::changed, this, &DataGrid::syncSelectionToView);
     connect(&dataset, &Dataset::currentChanged, this, &DataGrid::followDatasetCurrent);
@@ -41,11 +42,11 @@ void DataGrid::setDataset(Dataset& dataset, const QVector<GridColumn>& columns) 
             &DataGrid::syncSelectionFromView);
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (m_syncing || !current.isValid())
+                if (m_syncing || !m_dataset || !current.isValid())
                     return;
                 // Leaving an edited row posts it; a refused post keeps the dataset's row.
                 Guard::run([&] { m_dataset->setCurrentPosition(current.row()); });
-                if (m_dataset->currentPosition() != current.row())
+                if (m_dataset && m_dataset->currentPosition() != current.row())
                     followDatasetCurrent(m_dataset->currentPosition());
             });
     syncSelectionToView();
@@ -53,7 +54,7 @@ void DataGrid::setDataset(Dataset& dataset, const QVector<GridColumn>& columns) 
 }
 
 void DataGrid::followDatasetCurrent(int position) {
-    if (!m_model || m_syncing)
+    if (!m_model || !m_dataset || m_syncing)
         return;
     m_syncing = true;
     const QModelIndex current = selectionModel()->currentIndex();
@@ -69,7 +70,7 @@ void DataGrid::followDatasetCurrent(int position) {
 }
 
 void DataGrid::syncSelectionToView() {
-    if (!m_model || m_syncing)
+    if (!m_model || !m_dataset || m_syncing)
         return;
     std::vector<int> positions;
     for (const RowId id : m_dataset->selection().ids()) {
@@ -94,7 +95,7 @@ void DataGrid::syncSelectionToView() {
 
 void DataGrid::syncSelectionFromView(const QItemSelection& selected,
                                      const QItemSelection& deselected) {
-    if (m_syncing)
+    if (m_syncing || !m_dataset)
         return;
     RowSelection& rows = m_dataset->selection();
     m_syncing = true;
@@ -140,7 +141,7 @@ void DataGrid::showOnly(const QStringList& fields) {
 }
 
 void DataGrid::sortByColumn(int column) {
-    if (!m_model || m_dataset->isEmpty())
+    if (!m_model || !m_dataset || m_dataset->isEmpty())
         return;
     Guard::run([&] { m_dataset->sortBy(m_model->columns().value(column).field); });
 }

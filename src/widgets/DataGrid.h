@@ -2,6 +2,7 @@
 
 #include "DatasetModel.h"
 
+#include <QPointer>
 #include <QTableView>
 
 // A grid over a dataset: whole-row multi-selection (click, ctrl, shift) kept as the
@@ -34,7 +35,7 @@ private:
     void syncSelectionFromView(const QItemSelection& selected, const QItemSelection& deselected);
     void followDatasetCurrent(int position);
 
-    Dataset* m_dataset = nullptr;
+    QPointer<Dataset> m_dataset;
     DatasetModel* m_model = nullptr;
     bool m_syncing = false;
 };

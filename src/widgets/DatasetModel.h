@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QPointer>
 
 #include <functional>
 
@@ -20,7 +21,7 @@ class DatasetModel : public QAbstractTableModel {
 public:
     DatasetModel(Dataset& dataset, QVector<GridColumn> columns, QObject* parent = nullptr);
 
-    Dataset& dataset() const { return m_dataset; }
+    Dataset& dataset() const { return *m_dataset; }
     const QVector<GridColumn>& columns() const { return m_columns; }
     int columnOf(const QString& field) const;
     // Field index in the dataset of a model column (-1 when the dataset lacks it).
@@ -40,7 +41,8 @@ private:
     void reset();
     void resolveFields();
 
-    Dataset& m_dataset;
+    // The model may outlive its dataset while the window closes at the end of the run.
+    QPointer<Dataset> m_dataset;
     QVector<GridColumn> m_columns;
     QVector<int> m_fieldIndexes;
     CellStyle m_cellStyle;

@@ -24,45 +24,45 @@ void FieldLink::setClickHandler(std::function<void(const QString&, const QString
 }
 
 FieldLink::FieldLink(QWidget* editor, Dataset& dataset, QString field, int options)
-    : QObject(editor), m_editor(editor), m_dataset(dataset), m_field(std::move(field)),
+    : QObject(editor), m_editor(editor), m_dataset(&dataset), m_field(std::move(field)),
       m_options(options) {
     editor->installEventFilter(this);
     FocusColors::bind(editor);
 }
 
 void FieldLink::watchDataset() {
-    connect(&m_dataset, &Dataset::currentChanged, this, &FieldLink::refresh);
-    connect(&m_dataset, &Dataset::rowsReset, this, &FieldLink::refresh);
-    connect(&m_dataset, &Dataset::rowChanged, this, [this](int position) {
-        if (position == m_dataset.currentPosition())
+    connect(m_dataset, &Dataset::currentChanged, this, &FieldLink::refresh);
+    connect(m_dataset, &Dataset::rowsReset, this, &FieldLink::refresh);
+    connect(m_dataset, &Dataset::rowChanged, this, [this](int position) {
+        if (m_dataset && position == m_dataset->currentPosition())
             refresh();
     });
-    connect(&m_dataset, &Dataset::rowRemoved, this, &FieldLink::refresh);
-    connect(&m_dataset, &Dataset::rowInserted, this, &FieldLink::refresh);
+    connect(m_dataset, &Dataset::rowRemoved, this, &FieldLink::refresh);
+    connect(m_dataset, &Dataset::rowInserted, this, &FieldLink::refresh);
     refresh();
 }
 
 void FieldLink::refresh() {
-    const bool hasRow = m_dataset.isActive() && m_dataset.currentPosition() >= 0 &&
-                        m_dataset.hasField(m_field);
+    const bool hasRow = m_dataset && m_dataset->isActive() && m_dataset->currentPosition() >= 0 &&
+                        m_dataset->hasField(m_field);
     m_showing = true;
-    m_show(hasRow ? m_dataset.value(m_field) : QVariant());
+    m_show(hasRow ? m_dataset->value(m_field) : QVariant());
     m_showing = false;
 }
 
 void FieldLink::write(const QVariant& value) {
-    if (m_showing || (m_options & ReadOnly) || !m_dataset.isActive())
+    if (m_showing || (m_options & ReadOnly) || !m_dataset || !m_dataset->isActive())
         return;
     Guard::run([&] {
-        if (!m_dataset.isEditing())
-            m_dataset.edit();
-        m_dataset.setValue(m_field, value);
+        if (!m_dataset->isEditing())
+            m_dataset->edit();
+        m_dataset->setValue(m_field, value);
     });
 }
 
 bool FieldLink::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && clickHandler())
-        clickHandler()(m_dataset.name(), m_field);
+    if (event->type() == QEvent::MouseButtonPress && clickHandler() && m_dataset)
+        clickHandler()(m_dataset->name(), m_field);
     return false;
 }
 

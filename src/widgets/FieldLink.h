@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -43,7 +44,7 @@ private:
     void watchDataset();
 
     QWidget* m_editor;
-    Dataset& m_dataset;
+    QPointer<Dataset> m_dataset; // editors may outlive the dataset at the end of the run
     QString m_field;
     int m_options;
     bool m_showing = false;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -38,7 +39,7 @@ private:
     void perform(Action action);
     void updateButtons();
 
-    Dataset* m_dataset = nullptr;
+    QPointer<Dataset> m_dataset;
     QHash<int, QToolButton*> m_buttons;
     QList<QMetaObject::Connection> m_connections;
 };

@@ -279,6 +279,22 @@ private slots:
         QCOMPARE(isc.recNo(), 3);
     }
 
+    void restrictedOpenKeepsOnlyAcceptedRowsAtEveryRefresh() {
+        for (int i = 1; i <= 6; ++i)
+            insertMember(i, QStringLiteral("C%1").arg(7 - i));
+        Dataset isc(*conn, "ISC", "ISC", {"ID"});
+        const auto evenIds = [](const QSqlRecord& record, const SqlRow& row) {
+            return row[record.indexOf("ID")].toInt() % 2 == 0;
+        };
+        isc.openRestricted("SELECT * FROM ISC ORDER BY COGN", evenIds);
+        QCOMPARE(surnames(isc), (QStringList{"C1", "C3", "C5"}));
+        insertMember(8, "C0");
+        isc.refresh();
+        QCOMPARE(surnames(isc), (QStringList{"C0", "C1", "C3", "C5"}));
+        isc.open("SELECT * FROM ISC ORDER BY COGN"); // a new query drops the restriction
+        QCOMPARE(isc.recordCount(), 7);
+    }
+
     void setValueConvertsAndRefusesBadValues() {
         insertMember(1, "ROSSI");
         Dataset isc(*conn, "ISC", "ISC", {"ID"});
