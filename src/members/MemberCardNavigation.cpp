@@ -16,13 +16,14 @@ void afterInsert(DataModule& dm, Prompter& prompter) {
     const QString name = QString::fromLatin1(kPlaceholderName);
     dm.FQ.open(QStringLiteral("SELECT ID FROM ISC WHERE COGN = ? AND NOME = ?"), {surname, name});
     if (!dm.FQ.isEmpty()) {
+        // The warning shows over the placeholder member, not over the dropped row.
+        members.cancel();
+        members.locate({QStringLiteral("ID")}, {dm.FQ.value(QStringLiteral("ID"))});
         prompter.warning(
             QStringLiteral("Zelva: verifica iscritti non completati"),
             QStringLiteral("Attenzione, è già stato inserito un iscritto denominato "
                            "provvisoriamente COGNOME NOME.\n\rPrima di inserire altri iscritti è "
                            "necessario completarne i dati o eliminarlo."));
-        members.cancel();
-        members.locate({QStringLiteral("ID")}, {dm.FQ.value(QStringLiteral("ID"))});
         return;
     }
     members.setValue(QStringLiteral("COGN"), surname);

@@ -74,6 +74,7 @@ MemberCardPage::MemberCardPage(AppContext& context, QWidget* parent)
     bindFields();
     connectLookupMenus();
     connectQuickActions();
+    setButtonIcons();
 }
 
 MemberCardPage::~MemberCardPage() = default;
@@ -130,7 +131,9 @@ void MemberCardPage::connectQuickActions() {
     }
     connect(m_ui->bVerificaMail, &QToolButton::clicked, this,
             Guard::slot([this] { m_quickActions.bVerificaMailClick(m_ui->EMAIL->text()); }));
+}
 
+void MemberCardPage::setButtonIcons() {
     // Buttons without a caption, and the two "Credenziali" buttons, are told apart by icons.
     const std::pair<QToolButton*, QStyle::StandardPixmap> icons[] = {
         {m_ui->bVerificaMail, QStyle::SP_DialogApplyButton},

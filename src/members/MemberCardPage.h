@@ -29,6 +29,7 @@ private:
     void bindFields();
     void connectLookupMenus();
     void connectQuickActions();
+    void setButtonIcons();
 
     std::unique_ptr<Ui::MemberCardPage> m_ui;
     AppContext& m_context;
