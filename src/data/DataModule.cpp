@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace {
@@ -81,6 +82,19 @@ void DataModule::save(Dataset& dataset) {
         throw;
     }
     dataset.setCachedUpdates(false);
+}
+
+void DataModule::OpenConnToComuni(const DatabaseTarget& comuni) {
+    ConnComuni.disconnect(); // closes COMUNI as well
+    ConnComuni.setTarget(comuni);
+    // The engine's own text for a missing file is long and in English: say plainly which
+    // file is missing.
+    if (comuni.isEmbedded() && !QFileInfo::exists(comuni.path)) {
+        throw DatabaseError(
+            QStringLiteral("Manca il file del database dei comuni \"%1\".").arg(comuni.path));
+    }
+    ConnComuni.connect();
+    openBase(COMUNI);
 }
 
 void DataModule::openGenerator(const QString& generator) {

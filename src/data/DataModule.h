@@ -56,6 +56,12 @@ public:
     void SavePOLL() { save(POLL); }
     void SavePOLLRIS() { save(POLLRIS); }
 
+    // OpenConnToComuni: attaches ConnComuni anew to the municipalities database and opens
+    // COMUNI on its base query (every row, in name order). Called before every use of that
+    // database. Throws DatabaseError with an Italian message when it cannot be opened;
+    // COMUNI then stays closed.
+    void OpenConnToComuni(const DatabaseTarget& comuni);
+
     // Opens GEN on "SELECT GEN_ID(<generator>, 1) AS ID FROM RDB$DATABASE".
     void openGenerator(const QString& generator);
 

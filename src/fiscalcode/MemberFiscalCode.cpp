@@ -1,9 +1,9 @@
 #include "MemberFiscalCode.h"
 
-#include "ComuniConnection.h"
 #include "ComuniRows.h"
 #include "FiscalCode.h"
 #include "FiscalCodeDecoder.h"
+#include "app/Installation.h"
 #include "data/DataModule.h"
 #include "data/DatabaseError.h"
 #include "widgets/Guard.h"
@@ -84,7 +84,7 @@ void MemberFiscalCode::computeCode(bool showNotice) {
         m_prompter.warning(kMandatoryCaption, kMandatoryText);
         return;
     }
-    OpenConnToComuni(m_dm, m_installation);
+    m_dm.OpenConnToComuni(m_installation.comuniTarget());
     const auto comune = birthComuneOf(m_dm.COMUNI, birth);
     if (!comune) {
         m_prompter.warning(kBirthPlaceCaption, kBirthPlaceText);
@@ -116,7 +116,7 @@ void MemberFiscalCode::decodeCode() {
 
 bool MemberFiscalCode::openComuni() {
     try {
-        OpenConnToComuni(m_dm, m_installation);
+        m_dm.OpenConnToComuni(m_installation.comuniTarget());
     } catch (const DatabaseError& e) {
         Guard::report(e); // the general handling shows why, the caller what it means
     }

@@ -44,21 +44,6 @@ void MailingListsPage::bindRow(int k) {
     connect(label, &QLineEdit::textChanged, this, [this, k] { LChange(k); });
 
     auto* name = control<QLineEdit>(QStringLiteral("L"), k, QStringLiteral("DES_edit"));
-    // Typing into an empty LISTEDES first creates its row (stamped and posted at once by
-    // the dataset's rule, which shows the new empty row); the typed text is put back before
-    // the binding, connected after this, writes it.
-    connect(name, &QLineEdit::textEdited, this, [this, name] {
-        Guard::run([this, name] {
-            Dataset& names = m_context.dm.LISTEDES;
-            if (!names.isActive() || !names.isEmpty())
-                return;
-            const QString typed = name->text();
-            const int cursor = name->cursorPosition();
-            names.edit();
-            name->setText(typed);
-            name->setCursorPosition(cursor);
-        });
-    });
     FieldLink::bind(name, dm.LISTEDES, MailingLists::nameColumn(k));
 
     connectButton(QStringLiteral("bSaveDesL%1").arg(k), k, &MailingListsPage::bSaveDesLClick);

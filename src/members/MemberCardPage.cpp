@@ -1,7 +1,7 @@
 #include "MemberCardPage.h"
 
 #include "MemberCardControls.h"
-#include "MemberCardSplitButton.h"
+#include "widgets/SplitButton.h"
 #include "app/AppContext.h"
 #include "app/Installation.h"
 #include "data/DataModule.h"

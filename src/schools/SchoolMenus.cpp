@@ -13,17 +13,6 @@ namespace {
 
 constexpr int kMenuPointSize = 12;
 
-// OpenConnToComuni: attaches ConnComuni anew to the municipalities database and opens the
-// dataset COMUNI when it is closed. (The fiscal-code subsystem owns the shared routine; this
-// stands in for it until the schools can call it.)
-void OpenConnToComuni(DataModule& dm, const DatabaseTarget& comuni) {
-    dm.ConnComuni.disconnect();
-    dm.ConnComuni.setTarget(comuni);
-    dm.ConnComuni.connect();
-    if (!dm.COMUNI.isActive())
-        dm.openBase(dm.COMUNI);
-}
-
 QStringList columnTexts(const SqlResult& result) {
     QStringList texts;
     for (const SqlRow& row : result.rows)
@@ -51,7 +40,7 @@ void SchoolMenus::saveCurrentSchool(const QString& column, const QString& captio
 
 void SchoolMenus::bComuneIstitutoClick(QWidget* button) {
     DataModule& dm = m_context.dm;
-    OpenConnToComuni(dm, m_context.installation.comuniTarget());
+    dm.OpenConnToComuni(m_context.installation.comuniTarget());
     const SqlResult municipalities =
         dm.ConnComuni.select(QStringLiteral("SELECT COMUNE FROM COM WHERE PROV = :PROV"),
                              QVariantMap{{"PROV", m_context.installation.homeProvince()}});

@@ -7,6 +7,7 @@
 #include "ui_SchoolsTab.h"
 #include "widgets/FieldLink.h"
 #include "widgets/Guard.h"
+#include "widgets/SplitButton.h"
 #include "widgets/NumericKeyFilter.h"
 #include "widgets/Prompter.h"
 
@@ -144,6 +145,8 @@ void SchoolsTab::connectHandlers() {
             [this](const QString& field) { Guard::run([&] { DBGridSCUTitleClick(field); }); });
     connect(ui.bComuneIstituto, &QToolButton::clicked, this,
             Guard::slot([this] { m_menus.bComuneIstitutoClick(m_ui->bComuneIstituto); }));
+    makeSplitButton(ui.bMenuUfficio);
+    makeSplitButton(ui.bTipo);
     connect(ui.bMenuUfficio, &QToolButton::clicked, this,
             Guard::slot([this] { m_menus.bCaricaMenuUfficio(m_ui->bMenuUfficio); }));
     connect(ui.bTipo, &QToolButton::clicked, this,

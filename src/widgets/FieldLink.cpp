@@ -43,6 +43,8 @@ void FieldLink::watchDataset() {
 }
 
 void FieldLink::refresh() {
+    if (m_writing)
+        return; // the editor already shows what is being typed
     const bool hasRow = m_dataset && m_dataset->isActive() && m_dataset->currentPosition() >= 0 &&
                         m_dataset->hasField(m_field);
     m_showing = true;
@@ -53,11 +55,17 @@ void FieldLink::refresh() {
 void FieldLink::write(const QVariant& value) {
     if (m_showing || (m_options & ReadOnly) || !m_dataset || !m_dataset->isActive())
         return;
+    m_writing = true;
     Guard::run([&] {
+        if (!m_dataset->isEditing())
+            m_dataset->edit();
+        // A rule may post a row it has just created (editing an empty dataset inserts one):
+        // edit that row in turn.
         if (!m_dataset->isEditing())
             m_dataset->edit();
         m_dataset->setValue(m_field, value);
     });
+    m_writing = false;
 }
 
 bool FieldLink::eventFilter(QObject*, QEvent* event) {
@@ -73,8 +81,11 @@ FieldLink* FieldLink::bind(QLineEdit* editor, Dataset& dataset, const QString& f
         editor->setEchoMode(QLineEdit::Password);
     link->m_show = [editor](const QVariant& v) {
         const QString text = displayText(v);
-        if (editor->text() != text)
+        if (editor->text() != text) {
             editor->setText(text);
+            if (!editor->hasFocus())
+                editor->setCursorPosition(0); // long values show from their start
+        }
     };
     connect(editor, &QLineEdit::textEdited, link, [link, editor](const QString& text) {
         if (link->m_options & UpperCase && text != text.toUpper()) {

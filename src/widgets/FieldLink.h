@@ -48,5 +48,6 @@ private:
     QString m_field;
     int m_options;
     bool m_showing = false;
+    bool m_writing = false;
     std::function<void(const QVariant&)> m_show;
 };

@@ -1,4 +1,4 @@
-#include "MemberCardSplitButton.h"
+#include "SplitButton.h"
 
 #include <QEvent>
 #include <QMenu>
