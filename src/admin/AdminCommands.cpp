@@ -1,5 +1,6 @@
 #include "AdminCommands.h"
 
+#include "AdminArgs.h"
 #include "DatabaseSetup.h"
 #include "DemoInstallation.h"
 #include "FiscalCodeCommand.h"
@@ -16,6 +17,8 @@
 #include <map>
 
 namespace {
+
+using namespace AdminArgs;
 
 const char* const kUsage =
     "Uso: zelvano-admin COMANDO [ARGOMENTI]\n"
@@ -47,10 +50,6 @@ QTextStream& err() {
     return s;
 }
 
-struct UsageError {
-    QString message;
-};
-
 DatabaseTarget targetFromText(const QString& text) {
     DatabaseTarget t = DatabaseTarget::fromDatabaseText(text);
     if (t.isEmbedded())
@@ -58,27 +57,6 @@ DatabaseTarget targetFromText(const QString& text) {
     t.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
     t.password = qEnvironmentVariable("ISC_PASSWORD");
     return t;
-}
-
-// Takes "--name value" out of args; empty when absent.
-QString takeOption(QStringList& args, const QString& name) {
-    const qsizetype i = args.indexOf(name);
-    if (i < 0)
-        return {};
-    if (i + 1 >= args.size())
-        throw UsageError{QStringLiteral("manca il valore di %1").arg(name)};
-    const QString value = args[i + 1];
-    args.remove(i, 2);
-    return value;
-}
-
-bool takeFlag(QStringList& args, const QString& name) {
-    return args.removeAll(name) > 0;
-}
-
-void expectCount(const QStringList& args, int count) {
-    if (args.size() != count)
-        throw UsageError{QStringLiteral("numero di argomenti errato")};
 }
 
 int createDb(QStringList args) {

@@ -1,5 +1,6 @@
 #include "FiscalCodeCommand.h"
 
+#include "AdminArgs.h"
 #include "AdminCommands.h"
 #include "data/QibaseDatabase.h"
 #include "fiscalcode/ComuniLookup.h"
@@ -15,6 +16,8 @@
 
 namespace {
 
+using namespace AdminArgs;
+
 const char* const kCfUsage =
     "Uso: zelvano-admin cf calcola COGNOME NOME SESSO DATA CODICE\n"
     "     zelvano-admin cf verifica TESTO\n"
@@ -24,29 +27,20 @@ const char* const kCfUsage =
     "stato di nascita (una lettera e tre cifre). Senza --comuni la decodifica cerca il\n"
     "comune in Zelvano_Data/COMUNI.FDB accanto al programma, se c'è.\n";
 
-struct CfUsageError {
-    QString message;
-};
-
 void printLine(const QString& line) {
     QTextStream(stdout) << line << Qt::endl;
 }
 
-void expectCount(const QStringList& args, int count) {
-    if (args.size() != count)
-        throw CfUsageError{QStringLiteral("numero di argomenti errato")};
-}
-
 bool parseSex(const QString& text) {
     if (text != QLatin1String("M") && text != QLatin1String("F"))
-        throw CfUsageError{QStringLiteral("il sesso deve essere M o F, non \"%1\"").arg(text)};
+        throw UsageError{QStringLiteral("il sesso deve essere M o F, non \"%1\"").arg(text)};
     return text == QLatin1String("M");
 }
 
 QDate parseIsoDate(const QString& text) {
     const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
     if (!date.isValid()) {
-        throw CfUsageError{
+        throw UsageError{
             QStringLiteral("data di nascita non valida: \"%1\" (formato AAAA-MM-GG)").arg(text)};
     }
     return date;
@@ -55,7 +49,7 @@ QDate parseIsoDate(const QString& text) {
 QString parsePlaceCode(const QString& text) {
     static const QRegularExpression placeCode(QStringLiteral("^[A-Za-z][0-9]{3}$"));
     if (!placeCode.match(text).hasMatch()) {
-        throw CfUsageError{
+        throw UsageError{
             QStringLiteral("codice del comune non valido: \"%1\" (una lettera e tre cifre)")
                 .arg(text)};
     }
@@ -64,7 +58,7 @@ QString parsePlaceCode(const QString& text) {
 
 QString nonBlank(const QString& text, const QString& what) {
     if (text.trimmed().isEmpty())
-        throw CfUsageError{QStringLiteral("%1 vuoto").arg(what)};
+        throw UsageError{QStringLiteral("%1 vuoto").arg(what)};
     return text;
 }
 
@@ -91,7 +85,7 @@ int verifica(const QStringList& args) {
 QString comuniPath(const QString& option) {
     if (!option.isEmpty()) {
         if (!QFileInfo(option).isFile())
-            throw CfUsageError{
+            throw UsageError{
                 QStringLiteral("il database dei comuni \"%1\" non esiste").arg(option)};
         return QFileInfo(option).absoluteFilePath();
     }
@@ -116,19 +110,12 @@ void printComune(const QString& databasePath, const QString& codCom) {
 }
 
 int decodifica(QStringList args) {
-    QString comuniOption;
-    const qsizetype option = args.indexOf(QStringLiteral("--comuni"));
-    if (option >= 0) {
-        if (option + 1 >= args.size())
-            throw CfUsageError{QStringLiteral("manca il valore di --comuni")};
-        comuniOption = args[option + 1];
-        args.remove(option, 2);
-    }
+    const QString comuniOption = takeOption(args, QStringLiteral("--comuni"));
     expectCount(args, 1);
     const QString database = comuniPath(comuniOption);
     const DecodedCF decoded = decodeFiscalCode(args[0]);
     if (!decoded.ok())
-        throw CfUsageError{decoded.message};
+        throw UsageError{decoded.message};
     printLine(QStringLiteral("SESSO=") + decoded.sex);
     printLine(QStringLiteral("DATA=") + decoded.birthDate.toString(Qt::ISODate));
     printLine(QStringLiteral("CODCOM=") + decoded.placeCode);
@@ -147,12 +134,12 @@ int runFiscalCodeCommand(const QStringList& args) {
     const auto operation = args.isEmpty() ? operations.end() : operations.find(args[0]);
     try {
         if (operation == operations.end()) {
-            throw CfUsageError{args.isEmpty()
+            throw UsageError{args.isEmpty()
                                    ? QStringLiteral("manca l'operazione")
                                    : QStringLiteral("operazione sconosciuta: %1").arg(args[0])};
         }
         return operation->second(args.mid(1));
-    } catch (const CfUsageError& e) {
+    } catch (const UsageError& e) {
         QTextStream(stderr) << "cf: " << e.message << "\n\n" << kCfUsage;
         return kAdminUsage;
     }

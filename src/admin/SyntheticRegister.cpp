@@ -1,6 +1,7 @@
 #include "SyntheticRegister.h"
 
 #include "data/DatabaseError.h"
+#include "fiscalcode/FiscalCode.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -24,15 +25,20 @@ const QVector<Place> kHomePlaces = {
     {"SPILAMBERTO", "MO", "41057"},  {"NONANTOLA", "MO", "41015"},
     {"SOLIERA", "MO", "41019"},      {"FINALE EMILIA", "MO", "41034"}};
 
-// Birthplaces, weighted towards the home province.
-const QVector<Place> kBirthPlaces = {
-    {"MODENA", "MO", ""},   {"MODENA", "MO", ""},   {"CARPI", "MO", ""},
-    {"SASSUOLO", "MO", ""}, {"VIGNOLA", "MO", ""},  {"BOLOGNA", "BO", ""},
-    {"NAPOLI", "NA", ""},   {"PALERMO", "PA", ""},  {"ROMA", "RM", ""},
-    {"MILANO", "MI", ""},   {"BARI", "BA", ""},     {"CATANIA", "CT", ""},
-    {"FERRARA", "FE", ""},  {"PARMA", "PR", ""},    {"SALERNO", "SA", ""},
-    {"COSENZA", "CS", ""},  {"LECCE", "LE", ""},    {"REGGIO NELL'EMILIA", "RE", ""},
-    {"REGGIO DI CALABRIA", "RC", ""}, {"TORINO", "TO", ""}, {"FIRENZE", "FI", ""}};
+// Birthplaces with their cadastral codes, weighted towards the home province.
+struct BirthPlace {
+    const char* name;
+    const char* province;
+    const char* code;
+};
+const QVector<BirthPlace> kBirthPlaces = {
+    {"MODENA", "MO", "F257"},   {"MODENA", "MO", "F257"},  {"CARPI", "MO", "B819"},
+    {"SASSUOLO", "MO", "I462"}, {"VIGNOLA", "MO", "L885"}, {"BOLOGNA", "BO", "A944"},
+    {"NAPOLI", "NA", "F839"},   {"PALERMO", "PA", "G273"}, {"ROMA", "RM", "H501"},
+    {"MILANO", "MI", "F205"},   {"BARI", "BA", "A662"},    {"CATANIA", "CT", "C351"},
+    {"FERRARA", "FE", "D548"},  {"PARMA", "PR", "G337"},   {"SALERNO", "SA", "H703"},
+    {"COSENZA", "CS", "D086"},  {"LECCE", "LE", "E506"},   {"REGGIO NELL'EMILIA", "RE", "H223"},
+    {"REGGIO DI CALABRIA", "RC", "H224"}, {"TORINO", "TO", "L219"}, {"FIRENZE", "FI", "D612"}};
 
 const QVector<QString> kSurnames = {
     "ROSSI",    "RUSSO",     "FERRARI",  "ESPOSITO", "BIANCHI",   "ROMANO",   "COLOMBO",
@@ -296,12 +302,15 @@ void SyntheticRegister::addMembers(int count) {
         const bool female = chance(68);
         const QString surname = pickFrom(kSurnames);
         const QString name = pickFrom(female ? kFemaleNames : kMaleNames);
-        const Place& birth = pickFrom(kBirthPlaces);
+        const BirthPlace& birth = pickFrom(kBirthPlaces);
         const Place& home = pickFrom(kHomePlaces);
         v[0] = surname;
         v[1] = name;
         v[3] = female ? QStringLiteral("F") : QStringLiteral("M");
-        v[4] = randomDate(1958, 1999);
+        const QDate born = randomDate(1958, 1999);
+        v[4] = born;
+        if (chance(90)) // a few members still wait for their fiscal code
+            v[2] = GeneraCF({surname, name, !female, born, QString::fromUtf8(birth.code)});
         v[5] = QString::fromUtf8(birth.name);
         v[6] = QString::fromUtf8(birth.province);
         v[7] = pickFrom(kStreets) + u' ' + QString::number(1 + pick(200));

@@ -14,6 +14,8 @@ DateField::DateField(QWidget* parent) : QDateEdit(parent) {
     setMinimumDate(kNoDate);
     setSpecialValueText(QStringLiteral(" "));
     setDate(kNoDate);
+    // Room for a whole date and the calendar button.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 34);
     connect(this, &QDateEdit::dateChanged, this, [this](const QDate&) {
         if (!m_programmatic)
             emit dateEdited(nullableDate());
@@ -33,6 +35,8 @@ void DateField::setNullableDate(const QDate& date) {
 void DateField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && !isReadOnly()) {
         setDate(kNoDate);
+    // Room for a whole date and the calendar button.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 34);
         return;
     }
     QDateEdit::keyPressEvent(event);

@@ -1,0 +1,25 @@
+#include "AdminArgs.h"
+
+namespace AdminArgs {
+
+QString takeOption(QStringList& args, const QString& name) {
+    const qsizetype i = args.indexOf(name);
+    if (i < 0)
+        return {};
+    if (i + 1 >= args.size())
+        throw UsageError{QStringLiteral("manca il valore di %1").arg(name)};
+    const QString value = args[i + 1];
+    args.remove(i, 2);
+    return value;
+}
+
+bool takeFlag(QStringList& args, const QString& name) {
+    return args.removeAll(name) > 0;
+}
+
+void expectCount(const QStringList& args, int count) {
+    if (args.size() != count)
+        throw UsageError{QStringLiteral("numero di argomenti errato")};
+}
+
+} // namespace AdminArgs
