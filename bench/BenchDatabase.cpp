@@ -5,8 +5,14 @@
 #include "data/DatabaseCreator.h"
 #include "data/QibaseDatabase.h"
 
+#include "data/Connection.h"
+
+#include <QApplication>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QTextStream>
+
+#include <benchmark/benchmark.h>
 
 DatabaseTarget benchDatabase(int members) {
     DatabaseTarget target;
@@ -26,4 +32,33 @@ DatabaseTarget benchDatabase(int members) {
     data.addMembers(members);
     data.addListDescriptions();
     return target;
+}
+
+namespace {
+
+Connection* g_connection = nullptr;
+
+} // namespace
+
+Connection& benchConnection() {
+    return *g_connection;
+}
+
+int runBenchmarks(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const DatabaseTarget target = benchDatabase();
+    QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-bare"));
+    bare.setDatabaseName(target.path);
+    bare.setUserName(target.user);
+    bare.open();
+    Connection connection(QStringLiteral("bench"));
+    connection.setTarget(target);
+    connection.connect();
+    g_connection = &connection;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_connection = nullptr;
+    return 0;
 }

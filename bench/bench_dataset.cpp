@@ -5,7 +5,6 @@
 #include "data/Dataset.h"
 #include "widgets/DatasetModel.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -16,7 +15,6 @@
 namespace {
 
 const QString kMembers = QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME");
-Connection* g_connection = nullptr;
 
 long residentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -42,7 +40,7 @@ void BM_BareQueryLoop(benchmark::State& state) {
 }
 
 void BM_DatasetOpenWithModel(benchmark::State& state) {
-    Dataset isc(*g_connection, "ISC", "ISC", {"ID"});
+    Dataset isc(benchConnection(), "ISC", "ISC", {"ID"});
     DatasetModel model(isc, {{"COGN", "Cognome"}, {"NOME", "Nome"}, {"EMAIL", "E-mail"}});
     for (auto _ : state) {
         isc.open(kMembers); // also frees the rows of the previous open, as a re-open does
@@ -55,7 +53,7 @@ void BM_DatasetOpenWithModel(benchmark::State& state) {
 void BM_MemoryOfOpenMembers(benchmark::State& state) {
     for (auto _ : state) {
         const long before = residentKiB();
-        auto isc = std::make_unique<Dataset>(*g_connection, "ISC", "ISC", QStringList{"ID"});
+        auto isc = std::make_unique<Dataset>(benchConnection(), "ISC", "ISC", QStringList{"ID"});
         isc->open(kMembers);
         state.counters["memory_MiB"] = double(residentKiB() - before) / 1024.0;
         state.PauseTiming();
@@ -65,7 +63,7 @@ void BM_MemoryOfOpenMembers(benchmark::State& state) {
 }
 
 struct OpenMembers {
-    Dataset isc{*g_connection, "ISC", "ISC", {"ID"}};
+    Dataset isc{benchConnection(), "ISC", "ISC", {"ID"}};
     OpenMembers() { isc.open(kMembers); }
 };
 
@@ -113,19 +111,5 @@ BENCHMARK(BM_PlainScanSurnamePrefix)->Unit(benchmark::kMillisecond)->Iterations(
 BENCHMARK(BM_SortBySurname)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const DatabaseTarget target = benchDatabase();
-    QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-bare"));
-    bare.setDatabaseName(target.path);
-    bare.setUserName(target.user);
-    bare.open();
-    Connection connection(QStringLiteral("bench"));
-    connection.setTarget(target);
-    connection.connect();
-    g_connection = &connection;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

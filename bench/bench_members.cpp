@@ -7,7 +7,6 @@
 #include "members/MemberFilters.h"
 #include "widgets/DataGrid.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -15,7 +14,6 @@
 
 namespace {
 
-Connection* g_connection = nullptr;
 // "4. TESORO TUTTI": a statement that keeps most members.
 const QString kMenuStatement = MemberFilters::menuItems()[6].statement;
 
@@ -30,7 +28,7 @@ int countByWalking(Dataset& ds) {
 }
 
 struct OpenMembers {
-    Dataset isc{*g_connection, "ISC", "ISC", {"ID"}};
+    Dataset isc{benchConnection(), "ISC", "ISC", {"ID"}};
     OpenMembers() { isc.open(MemberFilters::kAllMembers); }
 };
 
@@ -58,7 +56,7 @@ void BM_PlainScanOfSurnames(benchmark::State& state) {
 }
 
 void BM_FilterMenuItem(benchmark::State& state) {
-    Dataset isc(*g_connection, "ISC", "ISC", {"ID"});
+    Dataset isc(benchConnection(), "ISC", "ISC", {"ID"});
     for (auto _ : state) {
         isc.open(kMenuStatement);
         state.counters["rows"] = countByWalking(isc);
@@ -101,19 +99,5 @@ BENCHMARK(BM_BareFetchOfTheSameStatement)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(BM_AllOrNoneThroughTheGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const DatabaseTarget target = benchDatabase();
-    QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-bare"));
-    bare.setDatabaseName(target.path);
-    bare.setUserName(target.user);
-    bare.open();
-    Connection connection(QStringLiteral("bench"));
-    connection.setTarget(target);
-    connection.connect();
-    g_connection = &connection;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

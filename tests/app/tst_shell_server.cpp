@@ -25,12 +25,8 @@ class TestShellServer : public QObject {
 
 private slots:
     void init() {
-        server = TestServers::firebird();
-        if (!server) {
-            if (TestServers::underCi())
-                QFAIL("the Firebird test server is missing (start it with scripts/test)");
-            QSKIP("the Firebird test server is not running (start it with scripts/test)");
-        }
+        ZELVANO_REQUIRE_SERVER(running, firebird, "Firebird");
+        server = running;
     }
     void cleanup() {
         if (server)

@@ -36,12 +36,8 @@ class TestConnectionRecovery : public QObject {
 
 private slots:
     void init() {
-        server = TestServers::firebird();
-        if (!server) {
-            if (TestServers::underCi())
-                QFAIL("the Firebird test server is missing (start it with scripts/test)");
-            QSKIP("the Firebird test server is not running (start it with scripts/test)");
-        }
+        ZELVANO_REQUIRE_SERVER(running, firebird, "Firebird");
+        server = running;
         tdb = std::make_unique<TestDatabase>(*server);
         asked = 0;
     }
