@@ -376,8 +376,7 @@ void Dataset::checkBrowseMode() {
 }
 
 void Dataset::edit() {
-    if (!isActive())
-        throw AppError(QStringLiteral("%1: il dataset è chiuso.").arg(m_name));
+    requireActive();
     if (isEditing())
         return;
     if (isEmpty()) {
@@ -416,26 +415,27 @@ void Dataset::createRow(int position) {
     notifyCurrent();
 }
 
-void Dataset::insert() {
+void Dataset::requireActive() const {
     if (!isActive())
         throw AppError(QStringLiteral("%1: il dataset è chiuso.").arg(m_name));
+}
+
+void Dataset::insertRow(bool atEnd) {
+    requireActive();
     checkBrowseMode();
     if (hooks.beforeInsert)
         hooks.beforeInsert();
-    createRow(std::max(m_current, 0));
+    createRow(atEnd ? recordCount() : std::max(m_current, 0));
     if (hooks.afterInsert)
         hooks.afterInsert();
 }
 
+void Dataset::insert() {
+    insertRow(false);
+}
+
 void Dataset::append() {
-    if (!isActive())
-        throw AppError(QStringLiteral("%1: il dataset è chiuso.").arg(m_name));
-    checkBrowseMode();
-    if (hooks.beforeInsert)
-        hooks.beforeInsert();
-    createRow(recordCount());
-    if (hooks.afterInsert)
-        hooks.afterInsert();
+    insertRow(true);
 }
 
 void Dataset::post() {

@@ -202,6 +202,8 @@ private:
     void notifyRowChanged(RowId row);
     SqlRow blankRow() const;
     void createRow(int position);
+    void insertRow(bool atEnd);
+    void requireActive() const;
     void writeRow(PendingChange::Kind kind, const SqlRow& values, const SqlRow& original);
     void recordChange(PendingChange::Kind kind, RowId row);
     void revert(const PendingChange& change);
