@@ -293,8 +293,7 @@ void MainWindow::ZelvaCredenzialiClick() {
 // ---------------------------------------------------------------- failures
 
 void MainWindow::ApplicationEventsException(const std::exception& error) {
-    const auto* appError = dynamic_cast<const AppError*>(&error);
-    const QString message = appError ? appError->message() : QString::fromUtf8(error.what());
+    const QString message = messageOf(error);
     // A failure while recovering from a lost connection is shown as it is, so that the
     // recovery does not call itself again and again.
     if (message.contains(Connection::kLostMessage) && m_context && !m_handlingLostConnection) {

@@ -17,6 +17,9 @@ private:
     QByteArray m_utf8;
 };
 
+// The text to show for any failure: the Italian message of ours, or what a library said.
+QString messageOf(const std::exception& error);
+
 // A value that cannot be converted (e.g. a stored scrambled text that is not hexadecimal).
 class ConversionError : public AppError {
 public:
