@@ -3,10 +3,11 @@
 #include "FileListDelegate.h"
 #include "FileNames.h"
 #include "FtpError.h"
-#include "WaitCursor.h"
+#include "common/AppError.h"
 #include "ui_TfMain.h"
 #include "widgets/FocusColors.h"
 #include "widgets/Prompter.h"
+#include "widgets/WaitCursor.h"
 
 #include <QCollator>
 #include <QEvent>
@@ -33,11 +34,6 @@ QStringList sortedByName(QStringList names) {
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), collator);
     return names;
-}
-
-QString errorText(const std::exception& e) {
-    const auto* appError = dynamic_cast<const AppError*>(&e);
-    return appError ? appError->message() : QString::fromLocal8Bit(e.what());
 }
 
 } // namespace
@@ -91,7 +87,7 @@ void TfMain::handle(Handler handler) {
     try {
         (this->*handler)();
     } catch (const std::exception& e) {
-        m_prompter.error(kErrorCaption, errorText(e));
+        m_prompter.error(kErrorCaption, messageOf(e));
     }
 }
 
