@@ -12,8 +12,6 @@ public:
     // folder: where the file lives (the program's own folder in production).
     explicit FtpSettingsFile(const QString& folder);
 
-    const QString& path() const { return m_ini.path(); }
-
     // Throws ConversionError when the stored password or key is malformed.
     FtpSettings load();
     // Throws FileError when the file cannot be written.

@@ -111,7 +111,7 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
 // --- connection and navigation -------------------------------------------------------
 
 void TfMain::bConnettiClick() {
-    if (ui->bConnetti->text() == kOpenConnection) {
+    if (!m_ftp.isConnected()) {
         if (!openConnection())
             m_prompter.message(QStringLiteral("Il server FTP non risponde"));
     } else {
