@@ -10,6 +10,6 @@ DatabaseTarget benchDatabase(int members = 100000);
 
 // The main() of a benchmark program: an offscreen application, the benchmark database, a
 // plain QSqlDatabase named "bench-bare" on it (the reference loops) and a Connection handed
-// to the benchmarks through connection(); then Google Benchmark runs.
+// to the benchmarks through benchConnection(); then Google Benchmark runs.
 int runBenchmarks(int argc, char** argv);
 Connection& benchConnection();

@@ -76,14 +76,13 @@ void IdleClock::TimerTimer() {
     const quint32 hours = elapsed / 3600000;
     const quint32 minutes = elapsed % 3600000 / 60000;
     const quint32 seconds = elapsed % 60000 / 1000;
-    m_window.setStatusText(
-        3, twoDigits(hours) + u':' + twoDigits(minutes) + u':' + twoDigits(seconds));
     DataModule& dm = m_window.context().dm;
     Ui::TfMain& ui = m_window.ui();
-    if (!dm.Conn.isConnected() || !ui.cbAttivaTimer->isChecked())
-        return;
-    m_window.setStatusText(3, twoDigits(seconds));
-    if (quint32(ui.SpinEditTimer->value()) > seconds)
+    const bool keepAlive = dm.Conn.isConnected() && ui.cbAttivaTimer->isChecked();
+    m_window.setStatusText(3, keepAlive ? twoDigits(seconds)
+                                        : twoDigits(hours) + u':' + twoDigits(minutes) + u':' +
+                                              twoDigits(seconds));
+    if (!keepAlive || quint32(ui.SpinEditTimer->value()) > seconds)
         return;
     try {
         dm.FQ.open(QStringLiteral("SELECT MON$REMOTE_ADDRESS as IP from MON$ATTACHMENTS"));

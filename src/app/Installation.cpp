@@ -16,8 +16,11 @@ QString Installation::secret(const char* key) const {
     const QString stored = value(key);
     if (stored.isEmpty())
         return {};
-    return DecryptStr(stored, ScrambleKey::loadOrCreate(m_ini, QLatin1String(kSection),
-                                                        QLatin1String(kScrambleKey)));
+    return DecryptStr(stored, scrambleKey(m_ini));
+}
+
+ScrambleKey Installation::scrambleKey(IniFile& ini) {
+    return ScrambleKey::loadOrCreate(ini, QLatin1String(kSection), QLatin1String(kScrambleKey));
 }
 
 QString Installation::homeProvince() const { return value(kHomeProvince).toUpper(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/IniFile.h"
+#include "common/Scrambler.h"
 #include "data/DatabaseTarget.h"
 
 #include <QString>
@@ -28,6 +29,8 @@ public:
     static constexpr const char* kSupportAddress = "IndirizzoAssistenza";
     static constexpr const char* kMakerMailAccount = "AccountMailProduttore";
     static constexpr const char* kScrambleKey = "ChiaveCodifica";
+    // The installation's own scrambling key, drawn and stored at its first use.
+    static ScrambleKey scrambleKey(IniFile& ini);
 
     static constexpr int kDefaultFirebirdPort = 3050;
 

@@ -116,7 +116,6 @@ void LoginController::bAccediClick() {
     const DatabaseTarget target = chosenTarget();
     dm.Conn.setTarget(target);
     dm.Conn.connect();
-    dm.openBase(dm.UTN);
     dm.UTN.open(QStringLiteral("SELECT * FROM UTN WHERE USN = :USN AND PSW = :PSW"),
                 QVariantMap{{"USN", ui.eUSN->text()}, {"PSW", ui.ePSW->text()}});
     if (!dm.Conn.isConnected() || dm.UTN.isEmpty()) {

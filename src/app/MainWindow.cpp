@@ -134,6 +134,7 @@ void MainWindow::attachDataModule(DataModule& dm) {
         busy ? QApplication::setOverrideCursor(QCursor(Qt::WaitCursor))
              : QApplication::restoreOverrideCursor();
     };
+    dm.ConnComuni.onBusy = dm.Conn.onBusy;
     Guard::setHandler([this](const std::exception& e) { ApplicationEventsException(e); });
 
     m_usersSection = new UsersSection(dm, m_ui->GroupUtenti);
@@ -208,13 +209,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::FormClose() {
-    Guard::run([this] {
-        const QRect g = geometry();
-        m_settings.SaveFormPos(0, g.top());
-        m_settings.SaveFormPos(1, g.left());
-        m_settings.SaveFormPos(2, g.width());
-        m_settings.SaveFormPos(3, g.height());
-    });
+    Guard::run([this] { m_settings.SaveFormRect(geometry()); });
 }
 
 // ---------------------------------------------------------------- commands

@@ -42,7 +42,6 @@ public:
     Ui::TfMain& ui() { return *m_ui; }
     AppContext& context() { return *m_context; }
     LoginController& login() { return *m_login; }
-    ConnectionAdmin& connectionAdmin() { return *m_connectionAdmin; }
     IdleClock& idleClock() { return *m_idleClock; }
     const std::vector<ShellModule*>& modules() const { return m_modules; }
 

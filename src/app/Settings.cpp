@@ -36,8 +36,19 @@ void Settings::SaveFormPos(int index, int value) {
     if (index < 0 || index > 3)
         return;
     m_formPos[index] = value;
+    writeFormPos();
+}
+
+void Settings::SaveFormRect(const QRect& geometry) {
+    m_formPos = {geometry.top(), geometry.left(), geometry.width(), geometry.height()};
+    writeFormPos();
+}
+
+void Settings::writeFormPos() {
+    QList<IniFile::KeyValue> entries;
     for (int i = 0; i < 4; ++i)
-        m_ini.writeInteger(kSetup, kPosKeys[i], m_formPos[i]);
+        entries.append({kPosKeys[i], QString::number(m_formPos[i])});
+    m_ini.writeStrings(kSetup, entries);
 }
 
 QString Settings::LoadDefaultAccount() const {
@@ -89,8 +100,7 @@ void Settings::writeAccountValue(int account, int key, const QString& value) {
 }
 
 ScrambleKey Settings::scrambleKey() {
-    return ScrambleKey::loadOrCreate(m_ini, QLatin1String(Installation::kSection),
-                                     QLatin1String(Installation::kScrambleKey));
+    return Installation::scrambleKey(m_ini);
 }
 
 QString Settings::joinSignature(const QStringList& lines) {

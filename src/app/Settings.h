@@ -3,6 +3,7 @@
 #include "common/IniFile.h"
 #include "common/Scrambler.h"
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,8 @@ public:
     int LoadFormPos(int index, QWidget* window = nullptr);
     // Caches value at index and writes all four "SETUP" keys.
     void SaveFormPos(int index, int value);
+    // Caches and writes the whole window position at once.
+    void SaveFormRect(const QRect& geometry);
 
     QString LoadDefaultAccount() const;
     void SaveDefaultAccount(const QString& value);
@@ -58,6 +61,8 @@ public:
     static QStringList splitSignature(const QString& value);
 
 private:
+    void writeFormPos();
+
     QString m_appPath;
     IniFile m_ini;
     std::array<int, 4> m_formPos{};

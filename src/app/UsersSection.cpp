@@ -46,6 +46,5 @@ void UsersSection::bMostraTuttiUtentiClick() {
 }
 
 void UsersSection::DBGridUTNTitleClick(const QString& field) {
-    if (!m_dm.UTN.isEmpty())
-        m_dm.UTN.sortBy(field);
+    ui->DBGridUTN->sortByField(field);
 }

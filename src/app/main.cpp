@@ -18,13 +18,9 @@ class ZelvanoApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject* receiver, QEvent* event) override {
-        try {
-            return QApplication::notify(receiver, event);
-        } catch (const OperationAborted&) {
-        } catch (const std::exception& e) {
-            Guard::report(e);
-        }
-        return true;
+        bool handled = true;
+        Guard::run([&] { handled = QApplication::notify(receiver, event); });
+        return handled;
     }
 };
 

@@ -22,5 +22,5 @@ bool IsDate(const QString& text) {
 }
 
 QString formatShortDate(const QDate& date) {
-    return date.toString(QStringLiteral("dd/MM/yyyy"));
+    return date.toString(kShortDateFormat);
 }

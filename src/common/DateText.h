@@ -10,5 +10,8 @@ QDate parseShortDate(const QString& text);
 // True when the text is a valid date in the short date format.
 bool IsDate(const QString& text);
 
-// The date in the short format "dd/MM/yyyy".
+// The short date format of every date the program shows.
+inline constexpr QLatin1StringView kShortDateFormat("dd/MM/yyyy");
+
+// The date in the short format.
 QString formatShortDate(const QDate& date);

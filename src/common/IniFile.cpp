@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
 #include "AppError.h"
+#include "TextFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -87,17 +87,7 @@ QStringList IniFile::readLines() const {
 }
 
 void IniFile::writeLines(const QStringList& lines) {
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        throw FileError(QStringLiteral("Impossibile scrivere il file \"%1\": %2")
-                            .arg(m_path, f.errorString()));
-    }
-    f.write(lines.join(u'\n').toUtf8());
-    f.write("\n");
-    if (!f.commit()) {
-        throw FileError(QStringLiteral("Impossibile scrivere il file \"%1\": %2")
-                            .arg(m_path, f.errorString()));
-    }
+    writeFileAtomically(m_path, (lines.join(u'\n') + u'\n').toUtf8());
 }
 
 QString IniFile::readString(const QString& section, const QString& key,
@@ -134,7 +124,18 @@ QStringList IniFile::readSection(const QString& section) const {
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    writeStrings(section, {{key, value}});
+}
+
+void IniFile::writeStrings(const QString& section, const QList<KeyValue>& entries) {
     QStringList lines = readLines();
+    for (const auto& [key, value] : entries)
+        setEntry(lines, section, key, value);
+    writeLines(lines);
+}
+
+void IniFile::setEntry(QStringList& lines, const QString& section, const QString& key,
+                       const QString& value) {
     const QString entry = key + u'=' + value;
     const SectionRange r = findSection(lines, section);
     if (r.header < 0) {
@@ -150,7 +151,6 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             --at;
         lines.insert(at, entry);
     }
-    writeLines(lines);
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {

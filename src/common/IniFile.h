@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // An INI file with write-through semantics: every read parses the file on disk and every
 // write rewrites it at once (atomically), so two running copies of the program see each
 // other's last write. Section and key names match without regard to letter case; lines
@@ -24,11 +26,16 @@ public:
     // Throws FileError when the file cannot be written.
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
+    // Several keys of one section in a single rewrite.
+    using KeyValue = std::pair<QString, QString>;
+    void writeStrings(const QString& section, const QList<KeyValue>& entries);
     void deleteKey(const QString& section, const QString& key);
 
 private:
     QStringList readLines() const;
     void writeLines(const QStringList& lines);
+    static void setEntry(QStringList& lines, const QString& section, const QString& key,
+                         const QString& value);
 
     QString m_path;
 };

@@ -54,8 +54,6 @@ void Connection::closeHandle() {
 }
 
 void Connection::connect() {
-    if (m_state == State::Connected)
-        closeHandle();
     BusyScope busy(*this);
     attach();
     setState(State::Connected);
@@ -76,9 +74,7 @@ void Connection::goOffline() {
 void Connection::goOnline() {
     if (m_state == State::Disconnected)
         throw DatabaseError(QStringLiteral("La connessione al database è chiusa."));
-    BusyScope busy(*this);
-    attach();
-    setState(State::Connected);
+    connect();
 }
 
 bool Connection::ping() {

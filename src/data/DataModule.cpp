@@ -111,10 +111,12 @@ std::function<bool()> DataModule::confirmation(const QString& caption, const QSt
 }
 
 void DataModule::bindGeneratedKey(Dataset& dataset, const QString& generator,
-                                  const QString& column) {
+                                  const QString& column, std::function<void()> fill) {
     dataset.hooks.beforeInsert = [this, generator] { openGenerator(generator); };
-    dataset.hooks.afterInsert = [this, &dataset, column] {
+    dataset.hooks.afterInsert = [this, &dataset, column, fill = std::move(fill)] {
         dataset.setValue(column, GEN.value(QStringLiteral("ID")));
+        if (fill)
+            fill();
     };
 }
 
@@ -123,13 +125,14 @@ void DataModule::bindMemberRules() {
         // A provisional member not yet completed blocks the generator: the insert command
         // then warns and moves to it.
         FQ.open(QStringLiteral("SELECT * FROM ISC WHERE COGN='COGNOME' and NOME='NOME' "));
-        if (!FQ.isEmpty())
-            ISC.cancel();
-        else
+        m_placeholderMemberId = FQ.isEmpty() ? QVariant() : FQ.value(QStringLiteral("ID"));
+        if (m_placeholderMemberId.isNull())
             openGenerator(QStringLiteral("GEN_ID_ISC"));
     };
     ISC.hooks.afterInsert = [this] {
-        ISC.setValue(QStringLiteral("ID"), GEN.isActive() ? GEN.value(QStringLiteral("ID")) : QVariant());
+        ISC.setValue(QStringLiteral("ID"), m_placeholderMemberId.isNull()
+                                               ? GEN.value(QStringLiteral("ID"))
+                                               : QVariant());
         ISC.setValue(QStringLiteral("PROV"), m_homeProvince);
     };
     ISC.hooks.beforeApplyUpdates = [this] {
@@ -187,12 +190,10 @@ void DataModule::bindListRules() {
 }
 
 void DataModule::bindPollRules() {
-    POLL.hooks.beforeInsert = [this] { openGenerator(QStringLiteral("GEN_POLL")); };
-    POLL.hooks.afterInsert = [this] {
-        POLL.setValue(QStringLiteral("ID"), GEN.value(QStringLiteral("ID")));
+    bindGeneratedKey(POLL, QStringLiteral("GEN_POLL"), QStringLiteral("ID"), [this] {
         POLL.setValue(QStringLiteral("TOTVOTI"), 0);
         POLL.setValue(QStringLiteral("NUM"), 1);
-    };
+    });
     POLL.hooks.beforeDelete = [this] {
         if (POLL.isEmpty())
             return true;
@@ -212,12 +213,10 @@ void DataModule::bindPollRules() {
         return true;
     };
 
-    POLLRIS.hooks.beforeInsert = [this] { openGenerator(QStringLiteral("GEN_POLLRIS")); };
-    POLLRIS.hooks.afterInsert = [this] {
-        POLLRIS.setValue(QStringLiteral("ID_RIS"), GEN.value(QStringLiteral("ID")));
+    bindGeneratedKey(POLLRIS, QStringLiteral("GEN_POLLRIS"), QStringLiteral("ID_RIS"), [this] {
         POLLRIS.setValue(QStringLiteral("ID_POLL"), POLL.value(QStringLiteral("ID")));
         POLLRIS.setValue(QStringLiteral("VOTI"), 0);
-    };
+    });
     POLLRIS.hooks.beforeDelete = confirmation(QStringLiteral("Zelva: conferma cancellazione risposta"),
                                               QStringLiteral("Eliminare la risposta selezionata?"));
     POLLRIS.hooks.beforeRefresh = [this] { return !POLLRIS.isEditing(); };

@@ -65,6 +65,13 @@ public:
     // Opens GEN on "SELECT GEN_ID(<generator>, 1) AS ID FROM RDB$DATABASE".
     void openGenerator(const QString& generator);
 
+    // The names of a provisional member, created at once by the card's insert command.
+    static constexpr const char* kPlaceholderSurname = "COGNOME";
+    static constexpr const char* kPlaceholderName = "NOME";
+    // The ID of the provisional member found when the last member insert began; null when
+    // there was none and the new row got its own ID.
+    const QVariant& placeholderMemberId() const { return m_placeholderMemberId; }
+
     // Two-letter code of the branch's province, given to new members.
     void setHomeProvince(const QString& province) { m_homeProvince = province; }
     // The text of the polls tab's vote total, from which POLLRIS computes its share P.
@@ -79,10 +86,13 @@ private:
     void bindSchoolAndClassRules();
     void bindListRules();
     void bindPollRules();
-    void bindGeneratedKey(Dataset& dataset, const QString& generator, const QString& column);
+    // The new row's key from the generator, then fill (when given) sets its other values.
+    void bindGeneratedKey(Dataset& dataset, const QString& generator, const QString& column,
+                          std::function<void()> fill = {});
     std::function<bool()> confirmation(const QString& caption, const QString& text);
     QVariant pollShare(RowId row) const;
 
     Prompter& m_prompter;
     QString m_homeProvince;
+    QVariant m_placeholderMemberId;
 };

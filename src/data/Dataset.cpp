@@ -41,10 +41,6 @@ void Dataset::setSql(const QString& sql, const SqlParams& params) {
     m_restriction = nullptr;
 }
 
-void Dataset::setParam(const QString& name, const QVariant& value) {
-    m_params.named.insert(name, value);
-}
-
 void Dataset::open(const QString& sql, const SqlParams& params) {
     setSql(sql, params);
     open();

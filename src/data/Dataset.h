@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -63,18 +64,14 @@ public:
 
     const QString& name() const { return m_name; }
     const QString& table() const { return m_table; }
-    const QStringList& keyColumns() const { return m_keyColumns; }
     // Field indexes of the key columns (-1 for a key column the query does not return).
     const QVector<int>& keyIndexes() const { return m_keyIndexes; }
     // True for a column written back to the dataset's table.
     bool isWritable(int column) const;
-    Connection& connection() const { return m_connection; }
 
     // --- Query
     const QString& sql() const { return m_sql; }
     void setSql(const QString& sql, const SqlParams& params = {});
-    void setParam(const QString& name, const QVariant& value);
-    const SqlParams& params() const { return m_params; }
     void open();
     void open(const QString& sql, const SqlParams& params = {});
     // Opens sql keeping only the fetched rows the restriction accepts, at this open and at
@@ -109,6 +106,10 @@ public:
     QVariant rowValue(RowId row, int column) const;
     QVariant valueAt(int position, int column) const { return rowValue(rowIdAt(position), column); }
     RowId rowIdAt(int position) const { return m_visible[size_t(position)]; }
+    // The bookmarks of the visible rows from a position to the last.
+    std::vector<RowId> rowIdsFrom(int position) const {
+        return {m_visible.begin() + std::min<qsizetype>(position, recordCount()), m_visible.end()};
+    }
     int positionOf(RowId row) const;
 
     // --- Navigation
@@ -166,7 +167,6 @@ public:
     // --- Bound controls
     void disableControls();
     void enableControls();
-    bool controlsDisabled() const { return m_disabled > 0; }
 
     RowSelection& selection() { return m_selection; }
     const RowSelection& selection() const { return m_selection; }
@@ -249,4 +249,17 @@ private:
     bool m_resetPending = false;
 
     RowSelection m_selection;
+};
+
+// Suspends the repainting of a dataset's bound controls for a scope (a walk over its rows),
+// and resumes it however the scope ends.
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Dataset& dataset) : m_dataset(dataset) { m_dataset.disableControls(); }
+    ~ControlsDisabled() { m_dataset.enableControls(); }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    Dataset& m_dataset;
 };

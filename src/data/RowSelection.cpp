@@ -25,10 +25,6 @@ void RowSelection::deselect(RowId id) {
     emit changed();
 }
 
-void RowSelection::toggle(RowId id) {
-    contains(id) ? deselect(id) : select(id);
-}
-
 void RowSelection::selectMany(const std::vector<RowId>& ids) {
     bool any = false;
     for (const RowId id : ids)

@@ -22,7 +22,6 @@ public:
 
     void select(RowId id);
     void deselect(RowId id);
-    void toggle(RowId id);
     // Adds many rows at once (one change notification).
     void selectMany(const std::vector<RowId>& ids);
     void deselectMany(const std::vector<RowId>& ids);

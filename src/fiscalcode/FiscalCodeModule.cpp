@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 
 FiscalCodeModule::FiscalCodeModule(AppContext& context) {
-    context.dm.ConnComuni.onBusy = context.dm.Conn.onBusy;
     QWidget* container = context.frameWidget(QStringLiteral("PanelCodiceFiscale"));
     if (!container)
         return;

@@ -19,14 +19,7 @@ QString MailingLists::nameColumn(int k) {
 }
 
 void MailingLists::assign(int k, const QString& label) {
-    if (!hasCurrentMember(m_dm))
-        return;
-    if (!label.isEmpty()) {
-        m_dm.ISC.edit();
-        m_dm.ISC.setValue(labelColumn(k), label);
-        m_dm.ISC.post();
-    }
-    m_dm.SaveISC();
+    saveMemberValues(m_dm, label.isEmpty() ? MemberValues{} : MemberValues{{labelColumn(k), label}});
 }
 
 void MailingLists::removeMember(int k) {

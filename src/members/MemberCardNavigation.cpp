@@ -12,13 +12,10 @@ namespace {
 
 void afterInsert(DataModule& dm, Prompter& prompter) {
     Dataset& members = dm.ISC;
-    const QString surname = QString::fromLatin1(kPlaceholderSurname);
-    const QString name = QString::fromLatin1(kPlaceholderName);
-    dm.FQ.open(QStringLiteral("SELECT ID FROM ISC WHERE COGN = ? AND NOME = ?"), {surname, name});
-    if (!dm.FQ.isEmpty()) {
+    if (const QVariant placeholder = dm.placeholderMemberId(); !placeholder.isNull()) {
         // The warning shows over the placeholder member, not over the dropped row.
         members.cancel();
-        members.locate({QStringLiteral("ID")}, {dm.FQ.value(QStringLiteral("ID"))});
+        members.locate({QStringLiteral("ID")}, {placeholder});
         prompter.warning(
             QStringLiteral("Zelva: verifica iscritti non completati"),
             QStringLiteral("Attenzione, è già stato inserito un iscritto denominato "
@@ -26,8 +23,8 @@ void afterInsert(DataModule& dm, Prompter& prompter) {
                            "necessario completarne i dati o eliminarlo."));
         return;
     }
-    members.setValue(QStringLiteral("COGN"), surname);
-    members.setValue(QStringLiteral("NOME"), name);
+    members.setValue(QStringLiteral("COGN"), QString::fromLatin1(DataModule::kPlaceholderSurname));
+    members.setValue(QStringLiteral("NOME"), QString::fromLatin1(DataModule::kPlaceholderName));
     members.post();
 }
 

@@ -7,9 +7,6 @@ class Prompter;
 
 namespace MemberCardNavigation {
 
-inline const char* const kPlaceholderSurname = "COGNOME";
-inline const char* const kPlaceholderName = "NOME";
-
 // NavIscAdmClick, after the navigator's own action. Insert: a new member is created at
 // once as "COGNOME" "NOME", unless such a placeholder member exists already: then the new
 // row is dropped with a warning and the placeholder becomes the current member. Save: the

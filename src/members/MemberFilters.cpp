@@ -1,5 +1,7 @@
 #include "MemberFilters.h"
 
+#include "MailingLists.h"
+
 #include <QHash>
 
 namespace MemberFilters {
@@ -57,7 +59,7 @@ QVector<MenuItem> buildMenu() {
         {0, states, "EX ISCRITTI = X", "SELECT * FROM ISC WHERE STATO='X' ORDER BY COGN, NOME"},
         {0, states, "DA DEFINIRE",
          "SELECT * FROM ISC WHERE (STATO='' AND STATO<>'X') OR STATO IS NULL ORDER BY COGN, NOME"}};
-    for (int k = 1; k <= 8; ++k)
+    for (int k = 1; k <= MailingLists::kCount; ++k)
         items.append({0, lists, QStringLiteral("LISTA %1").arg(k), listStatement(k), k});
     items += QVector<MenuItem>{
         {0, without, "COGNOME",
@@ -85,10 +87,6 @@ QVector<MenuItem> buildMenu() {
     for (int i = 0; i < items.size(); ++i)
         items[i].tag = i + 1;
     return items;
-}
-
-bool startsWithEither(const QString& value, const QString& text) {
-    return value.startsWith(text.toUpper()) || value.startsWith(text.toLower());
 }
 
 } // namespace
@@ -189,7 +187,9 @@ Dataset::RowPredicate searchPredicate(const Dataset& members, int entry, const Q
         matches = [t = text.toUpper()](const QString& v) { return v.startsWith(t); };
         break;
     default: // "Note" and the lists
-        matches = [text](const QString& v) { return startsWithEither(v, text); };
+        matches = [upper = text.toUpper(), lower = text.toLower()](const QString& v) {
+            return v.startsWith(upper) || v.startsWith(lower);
+        };
         break;
     }
     return [column, matches](const Dataset& ds, RowId row) {

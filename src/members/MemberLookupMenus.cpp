@@ -221,11 +221,11 @@ void MemberLookupMenus::OnClickInserisciDenominazioneHandler(const QString& capt
 }
 
 void MemberLookupMenus::assignSchool(const QString& name) {
+    // A pending edit of the card is stored first; the caller re-reads the member after.
+    m_dm.ISC.checkBrowseMode();
     const QVariant id = m_dm.ISC.value(QStringLiteral("ID"));
     m_dm.FQ.execSql(QStringLiteral("UPDATE ISC SET SEDE = ? WHERE ID = ?"), {name, id});
-    m_dm.ISC.refresh();
-    m_dm.FQ.open(QStringLiteral("SELECT * FROM SCU WHERE NOME = ? ORDER BY COMUNE"),
-                 {m_dm.ISC.value(QStringLiteral("SEDE"))});
+    m_dm.FQ.open(QStringLiteral("SELECT * FROM SCU WHERE NOME = ? ORDER BY COMUNE"), {name});
     if (m_dm.FQ.recordCount() != 1)
         return; // a name shared by several schools tells neither municipality nor office
     m_dm.FQ.execSql(

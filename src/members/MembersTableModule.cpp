@@ -1,15 +1,18 @@
 #include "MembersTableModule.h"
 
+#include "MailingLists.h"
 #include "MemberFilters.h"
 #include "ui_MembersFilterBar.h"
 #include "ui_MembersSearchBar.h"
 #include "ui_MembersTableTab.h"
 
 #include "app/AppContext.h"
+#include "common/DateText.h"
 #include "data/DataModule.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FieldLink.h"
 #include "widgets/Guard.h"
+#include "widgets/ListCount.h"
 #include "widgets/Prompter.h"
 
 #include <QBoxLayout>
@@ -224,14 +227,7 @@ void MembersTableModule::onLogout() {
 }
 
 void MembersTableModule::ContaIscritti() {
-    Dataset& isc = members();
-    isc.disableControls();
-    int count = 0;
-    for (isc.first(); isc.isActive() && !isc.eof(); isc.next())
-        ++count;
-    isc.first();
-    isc.enableControls();
-    m_filterUi->LabelNumIscritti->setText(QString::number(count));
+    countListedRows(members(), m_filterUi->LabelNumIscritti);
 }
 
 void MembersTableModule::fitColumns() {
@@ -277,7 +273,7 @@ QString MembersTableModule::listDescription(int list) const {
     const Dataset& lists = m_context.dm.LISTEDES;
     if (!lists.isActive() || lists.isEmpty())
         return {};
-    return lists.value(QStringLiteral("L%1DES").arg(list)).toString();
+    return lists.value(MailingLists::nameColumn(list)).toString();
 }
 
 void MembersTableModule::cbCercaIscrittoDropDown() {
@@ -286,10 +282,10 @@ void MembersTableModule::cbCercaIscrittoDropDown() {
     const QSignalBlocker quiet(chooser);
     chooser->clear();
     chooser->addItems(MemberFilters::fixedSearchCaptions());
-    for (int k = 1; k <= 8; ++k) {
+    for (int k = 1; k <= MailingLists::kCount; ++k) {
         const QString description = listDescription(k);
         if (!description.isEmpty())
-            chooser->addItem(description, QStringLiteral("L%1").arg(k));
+            chooser->addItem(description, MailingLists::labelColumn(k));
     }
     chooser->setCurrentIndex(std::min(std::max(current, 0), chooser->count() - 1));
 }
@@ -376,7 +372,7 @@ void MembersTableModule::ShowTag(int tag) {
     const auto finish = [&] {
         QString label = m_menuActions.value(tag)->text();
         if (tag == MemberFilters::kEnrolledByDateTag)
-            label += QStringLiteral(": ") + enrolledBy.toString(QStringLiteral("dd/MM/yyyy"));
+            label += QStringLiteral(": ") + formatShortDate(enrolledBy);
         m_filterUi->LabelSelezione->setText(label);
         ContaIscritti();
         fitColumns();
@@ -452,8 +448,7 @@ void MembersTableModule::cbFiltroColonneClick(int entry) {
 }
 
 void MembersTableModule::DBGridISCTitleClick(const QString& field) {
-    if (!members().isEmpty())
-        members().sortBy(field);
+    grid()->sortByField(field);
 }
 
 void MembersTableModule::DBGridISCDblClick() {
@@ -469,18 +464,8 @@ void MembersTableModule::showRowNumber() {
 
 void MembersTableModule::bSelezionaTuttiClick() {
     Dataset& isc = members();
-    if (!isc.isActive())
-        return;
-    if (!isc.selection().isEmpty()) {
-        isc.selection().clear();
-        return;
-    }
-    std::vector<RowId> all;
-    all.reserve(size_t(isc.recordCount()));
-    for (int p = 0; p < isc.recordCount(); ++p)
-        all.push_back(isc.rowIdAt(p));
-    isc.selection().selectMany(all);
-    isc.last();
+    if (isc.isActive() && toggleSelectAll(isc))
+        isc.last();
 }
 
 void MembersTableModule::bToggleGridIscClick() {
@@ -495,10 +480,7 @@ void MembersTableModule::bSelezionaFromRowToEndClick() {
         m_context.prompter.message(QStringLiteral("Seleziona la riga da cui partire."));
         return;
     }
-    std::vector<RowId> rows;
-    for (int p = std::max(isc.currentPosition(), 0); p < isc.recordCount(); ++p)
-        rows.push_back(isc.rowIdAt(p));
-    isc.selection().selectMany(rows);
+    isc.selection().selectMany(isc.rowIdsFrom(std::max(isc.currentPosition(), 0)));
 }
 
 void MembersTableModule::SelectFromDBGridISC() {

@@ -95,8 +95,8 @@ void QuickActions::bLowercaseEmailClick() {
     if (!hasCurrentMember(m_dm))
         return;
     const QString email = QStringLiteral("EMAIL");
-    members.disableControls();
-    try {
+    {
+        const ControlsDisabled quiet(members);
         // Moving to the next row posts the change of the previous one.
         for (members.first(); !members.eof(); members.next()) {
             const QString address = members.text(email);
@@ -105,10 +105,6 @@ void QuickActions::bLowercaseEmailClick() {
             members.edit();
             members.setValue(email, address.toLower());
         }
-    } catch (...) {
-        members.enableControls();
-        throw;
     }
-    members.enableControls();
     m_dm.SaveISC();
 }

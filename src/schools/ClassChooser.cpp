@@ -26,15 +26,8 @@ void ClassChooser::showPopup() {
 
 // The classes grid does not repaint while the classes are reopened by name.
 void ClassChooser::cbClasseConcorsoSIDIDropDown() {
-    Dataset& classes = m_dm.CLA;
-    classes.disableControls();
-    try {
-        rebuildList();
-    } catch (...) {
-        classes.enableControls();
-        throw;
-    }
-    classes.enableControls();
+    const ControlsDisabled quiet(m_dm.CLA);
+    rebuildList();
 }
 
 void ClassChooser::rebuildList() {

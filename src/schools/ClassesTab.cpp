@@ -1,12 +1,12 @@
 #include "ClassesTab.h"
 
-#include "ListCount.h"
 #include "PrefixSearch.h"
 #include "app/AppContext.h"
 #include "data/DataModule.h"
 #include "ui_ClassesTab.h"
 #include "widgets/FieldLink.h"
 #include "widgets/Guard.h"
+#include "widgets/ListCount.h"
 
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -107,8 +107,7 @@ void ClassesTab::clearSearch() {
 }
 
 void ClassesTab::DBGridCLATitleClick(const QString& field) {
-    if (!m_classes.isEmpty())
-        m_classes.sortBy(field);
+    m_ui->DBGridCLA->sortByField(field);
 }
 
 void ClassesTab::DBGridCLADblClick() {

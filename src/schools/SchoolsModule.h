@@ -26,10 +26,6 @@ public:
     // Showing the schools tab disables the members' search controls of the connection bar.
     void Tab3Show();
 
-    SchoolsTab* schoolsTab() const { return m_schools; }
-    ClassesTab* classesTab() const { return m_classes; }
-    ClassChooser* classChooser() const { return m_classChooser; }
-
 private:
     void placeClassChooser();
     void watchTabs();

@@ -1,12 +1,12 @@
 #include "SchoolsTab.h"
 
-#include "ListCount.h"
 #include "PrefixSearch.h"
 #include "app/AppContext.h"
 #include "data/DataModule.h"
 #include "ui_SchoolsTab.h"
 #include "widgets/FieldLink.h"
 #include "widgets/Guard.h"
+#include "widgets/ListCount.h"
 #include "widgets/SplitButton.h"
 #include "widgets/NumericKeyFilter.h"
 #include "widgets/Prompter.h"
@@ -273,7 +273,6 @@ void SchoolsTab::bUppercaseDenIstClick() {
     DataModule& dm = m_context.dm;
     m_schools.checkBrowseMode(); // a name being typed is kept, then upper-cased too
     dm.FQ.execSql(QStringLiteral("UPDATE SCU SET NOME = UPPER(NOME)"));
-    m_schools.open(QStringLiteral("SELECT * FROM SCU"));
     dm.FQ.execSql(QStringLiteral("UPDATE SCU SET NOME = REPLACE(NOME, '\"', '')"));
     m_schools.open(QStringLiteral("SELECT * FROM SCU"));
 }
@@ -281,8 +280,7 @@ void SchoolsTab::bUppercaseDenIstClick() {
 // ---------------------------------------------------------------- grid
 
 void SchoolsTab::DBGridSCUTitleClick(const QString& field) {
-    if (!m_schools.isEmpty())
-        m_schools.sortBy(field);
+    m_ui->DBGridSCU->sortByField(field);
 }
 
 void SchoolsTab::ContaScuole() {

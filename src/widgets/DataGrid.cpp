@@ -116,11 +116,6 @@ void DataGrid::syncSelectionFromView(const QItemSelection& selected,
     m_syncing = false;
 }
 
-void DataGrid::setColumnVisible(const QString& field, bool visible) {
-    if (const int c = m_model ? m_model->columnOf(field) : -1; c >= 0)
-        setColumnHidden(c, !visible);
-}
-
 bool DataGrid::isColumnVisible(const QString& field) const {
     const int c = m_model ? m_model->columnOf(field) : -1;
     return c >= 0 && !isColumnHidden(c);
@@ -140,10 +135,9 @@ void DataGrid::showOnly(const QStringList& fields) {
     }
 }
 
-void DataGrid::sortByColumn(int column) {
-    if (!m_model || !m_dataset || m_dataset->isEmpty())
-        return;
-    Guard::run([&] { m_dataset->sortBy(m_model->columns().value(column).field); });
+void DataGrid::sortByField(const QString& field) {
+    if (m_dataset && !m_dataset->isEmpty())
+        m_dataset->sortBy(field);
 }
 
 void AutoSizeDBGrid(DataGrid* grid) {
@@ -160,18 +154,17 @@ void AutoSizeDBGrid(DataGrid* grid) {
     grid->viewport()->update();
 }
 
+bool toggleSelectAll(Dataset& dataset) {
+    if (!dataset.selection().isEmpty()) {
+        dataset.selection().clear();
+        return false;
+    }
+    dataset.selection().selectMany(dataset.rowIdsFrom(0));
+    return true;
+}
+
 void DBGridSelectAll(DataGrid* grid) {
     Dataset* ds = grid ? grid->dataset() : nullptr;
-    if (!ds || !ds->isActive())
-        return;
-    if (!ds->selection().isEmpty()) {
-        ds->selection().clear();
-        return;
-    }
-    std::vector<RowId> all;
-    all.reserve(size_t(ds->recordCount()));
-    for (int p = 0; p < ds->recordCount(); ++p)
-        all.push_back(ds->rowIdAt(p));
-    ds->selection().selectMany(all);
-    ds->first();
+    if (ds && ds->isActive() && toggleSelectAll(*ds))
+        ds->first();
 }

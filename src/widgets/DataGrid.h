@@ -18,14 +18,14 @@ public:
     Dataset* dataset() const { return m_dataset; }
     DatasetModel* datasetModel() const { return m_model; }
 
-    void setColumnVisible(const QString& field, bool visible);
     bool isColumnVisible(const QString& field) const;
     void setColumnWidthByField(const QString& field, int width);
     // Shows exactly the given fields (the others are hidden).
     void showOnly(const QStringList& fields);
 
-    // Sorts the dataset by the field of a column, when it holds rows.
-    void sortByColumn(int column);
+    // A title click's sort: the dataset by that field, when it holds rows (an empty grid
+    // keeps its order).
+    void sortByField(const QString& field);
 
 signals:
     void titleClicked(const QString& field);
@@ -40,8 +40,12 @@ private:
     bool m_syncing = false;
 };
 
+// Clears the dataset's selection when it has one and returns false; otherwise selects every
+// listed row and returns true.
+bool toggleSelectAll(Dataset& dataset);
+
 // Clears the grid's selection when it has one; otherwise selects every row of its dataset
-// (walking them from the first) and returns to the first row.
+// and returns to the first row.
 void DBGridSelectAll(DataGrid* grid);
 
 // Each visible column as wide as its title in the grid's font plus 10 pixels, when the

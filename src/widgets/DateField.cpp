@@ -1,5 +1,7 @@
 #include "DateField.h"
 
+#include "common/DateText.h"
+
 #include <QKeyEvent>
 
 namespace {
@@ -10,7 +12,7 @@ const QDate kNoDate(1752, 9, 14);
 
 DateField::DateField(QWidget* parent) : QDateEdit(parent) {
     setCalendarPopup(true);
-    setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    setDisplayFormat(kShortDateFormat);
     setMinimumDate(kNoDate);
     setSpecialValueText(QStringLiteral(" "));
     setDate(kNoDate);
@@ -35,8 +37,6 @@ void DateField::setNullableDate(const QDate& date) {
 void DateField::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Delete && !isReadOnly()) {
         setDate(kNoDate);
-    // Room for a whole date and the calendar button.
-    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 34);
         return;
     }
     QDateEdit::keyPressEvent(event);

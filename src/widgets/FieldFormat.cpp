@@ -1,5 +1,7 @@
 #include "FieldFormat.h"
 
+#include "common/DateText.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
@@ -9,9 +11,9 @@ QString displayText(const QVariant& value) {
         return QString();
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        return formatShortDate(value.toDate());
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        return value.toDateTime().toString(kShortDateFormat + QStringLiteral(" hh:mm:ss"));
     case QMetaType::QTime:
         return value.toTime().toString(QStringLiteral("hh:mm:ss"));
     case QMetaType::Double:

@@ -29,10 +29,6 @@ const ButtonLook kLooks[] = {
 
 } // namespace
 
-QList<Navigator::Action> Navigator::allActions() {
-    return {First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh};
-}
-
 QList<Navigator::Action> Navigator::browseActions() {
     return {First, Prior, Next, Last, Refresh};
 }
@@ -72,10 +68,6 @@ void Navigator::setDataset(Dataset* dataset) {
 void Navigator::setVisibleButtons(const QList<Action>& actions) {
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
         it.value()->setVisible(actions.contains(Action(it.key())));
-}
-
-void Navigator::setHint(Action action, const QString& hint) {
-    m_buttons.value(action)->setToolTip(hint);
 }
 
 void Navigator::trigger(Action action) {

@@ -18,7 +18,6 @@ class Navigator : public QWidget {
     Q_OBJECT
 public:
     enum Action { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
-    static QList<Action> allActions();
     static QList<Action> browseActions(); // first, prior, next, last, refresh
 
     explicit Navigator(QWidget* parent = nullptr);
@@ -26,7 +25,6 @@ public:
     void setDataset(Dataset* dataset);
     Dataset* dataset() const { return m_dataset; }
     void setVisibleButtons(const QList<Action>& actions);
-    void setHint(Action action, const QString& hint);
     QToolButton* button(Action action) const { return m_buttons.value(action); }
 
     // Presses a button in code (as a click does).
