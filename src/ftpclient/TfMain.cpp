@@ -125,8 +125,7 @@ void TfMain::bConnettiClick() {
 bool TfMain::openConnection() {
     try {
         WaitCursor busy;
-        m_ftp.connectTo(m_settings); // drops a connection still open
-        ChangeFTPDir(QStringLiteral("/"));
+        m_ftp.connectTo(m_settings); // drops a connection still open, starts at the root
         DisplayFTP();
     } catch (const std::exception&) {
         m_ftp.disconnect();
@@ -182,10 +181,9 @@ void TfMain::TVFolderKeyUp() {
 void TfMain::TVFolderDblClick() {
     if (ui->TVFolder->topLevelItemCount() == 0)
         return;
-    selectListEntry(selectedNodeName());
     WaitCursor busy;
-    const QString entry = selectedEntryName();
-    if (!entry.isEmpty() && isFolder(entry)) {
+    // Only folders become nodes of the tree.
+    if (!selectedNodeName().isEmpty()) {
         CambioFTPDir();
         DisplayFiles();
         ui->TVFolder->setEnabled(false);
@@ -424,9 +422,7 @@ void TfMain::bCopiaNomeFileClick() {
 
 void TfMain::DisplayFTP() {
     ui->TVFolder->clear();
-    ui->LbFiles->clear();
-    const QStringList names = sortedByName(m_ftp.listNames());
-    ui->LbFiles->addItems(names);
+    const QStringList names = DisplayFiles();
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
     for (const QString& name : names) {
         if (isFolder(name)) {
@@ -437,9 +433,11 @@ void TfMain::DisplayFTP() {
     resetSelectionLabels();
 }
 
-void TfMain::DisplayFiles() {
+QStringList TfMain::DisplayFiles() {
     ui->LbFiles->clear();
-    ui->LbFiles->addItems(sortedByName(m_ftp.listNames()));
+    const QStringList names = sortedByName(m_ftp.listNames());
+    ui->LbFiles->addItems(names);
+    return names;
 }
 
 void TfMain::CambioFTPDir() {
@@ -478,16 +476,6 @@ void TfMain::DisattivaPulsantiFile() {
 
 bool TfMain::isFolder(const QString& name) {
     return !m_ftp.size(name).has_value();
-}
-
-void TfMain::selectListEntry(const QString& name) {
-    ui->LbFiles->clearSelection();
-    ui->LbFiles->setCurrentItem(nullptr);
-    if (name.isEmpty())
-        return;
-    const QList<QListWidgetItem*> matches = ui->LbFiles->findItems(name, Qt::MatchExactly);
-    if (!matches.isEmpty())
-        ui->LbFiles->setCurrentItem(matches.first());
 }
 
 QString TfMain::selectedNodeName() const {

@@ -52,7 +52,8 @@ private:
     void bCopiaNomeFileClick();
 
     void DisplayFTP();
-    void DisplayFiles();
+    // Fills the list with the current folder's entries and returns their names.
+    QStringList DisplayFiles();
     void CambioFTPDir();
     void ChangeFTPDir(const QString& folder);
     void AttivaPulsantiFolder();
@@ -67,7 +68,6 @@ private:
     // False when the server refuses to remove the folder.
     bool removeFolder(const QString& name);
     bool isFolder(const QString& name);
-    void selectListEntry(const QString& name);
     QString selectedNodeName() const;
     QString selectedEntryName() const;
     void resetSelectionLabels();
