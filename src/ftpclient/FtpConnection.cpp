@@ -23,6 +23,10 @@ void requireSingleLine(const QString& name) {
                            .arg(quoted(name.simplified())));
 }
 
+QString sizeFailure(const QString& name) {
+    return QStringLiteral("Impossibile leggere le dimensioni di %1").arg(quoted(name));
+}
+
 QStringList pathSegments(const QString& path) {
     return path.split(u'/', Qt::SkipEmptyParts);
 }
@@ -165,19 +169,27 @@ std::optional<qint64> FtpConnection::size(const QString& name) {
     const CURLcode code = run(Request(fileUrl(name)));
     if (code == CURLE_REMOTE_FILE_NOT_FOUND)
         return std::nullopt;
-    check(code, QStringLiteral("Impossibile leggere le dimensioni di %1").arg(quoted(name)));
-    curl_off_t length = -1;
-    curl_easy_getinfo(handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    return static_cast<qint64>(length);
+    check(code, sizeFailure(name));
+    return lastSize();
 }
 
 QDateTime FtpConnection::modificationTime(const QString& name) {
     Request r(fileUrl(name));
     r.fileTime = true;
     check(run(r), QStringLiteral("Impossibile leggere la data di %1").arg(quoted(name)));
-    curl_off_t seconds = -1;
-    curl_easy_getinfo(handle(), CURLINFO_FILETIME_T, &seconds);
-    return seconds < 0 ? QDateTime() : QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+    return lastModificationTime();
+}
+
+std::optional<FtpConnection::FileFacts> FtpConnection::fileFacts(const QString& name) {
+    // With the file time asked for, libcurl sends MDTM before the SIZE that size() sends
+    // alone; a folder is refused by both.
+    Request r(fileUrl(name));
+    r.fileTime = true;
+    const CURLcode code = run(r);
+    if (code == CURLE_REMOTE_FILE_NOT_FOUND)
+        return std::nullopt;
+    check(code, sizeFailure(name));
+    return FileFacts{lastSize(), lastModificationTime()};
 }
 
 void FtpConnection::makeDir(const QString& name) {
@@ -307,6 +319,18 @@ size_t FtpConnection::onReply(char* data, size_t size, size_t count, void* self)
     const size_t bytes = size * count;
     static_cast<FtpConnection*>(self)->m_lastReply = QByteArray(data, qsizetype(bytes)).trimmed();
     return bytes;
+}
+
+qint64 FtpConnection::lastSize() const {
+    curl_off_t length = -1;
+    curl_easy_getinfo(handle(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    return static_cast<qint64>(length);
+}
+
+QDateTime FtpConnection::lastModificationTime() const {
+    curl_off_t seconds = -1;
+    curl_easy_getinfo(handle(), CURLINFO_FILETIME_T, &seconds);
+    return seconds < 0 ? QDateTime() : QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
 
 CURL* FtpConnection::handle() const {

@@ -52,6 +52,13 @@ public:
     // MDTM, in UTC; invalid when the server does not tell.
     QDateTime modificationTime(const QString& name);
 
+    struct FileFacts {
+        qint64 size = 0;
+        QDateTime modified; // as modificationTime()
+    };
+    // SIZE and MDTM in one request; nullopt for a folder, as size() tells.
+    std::optional<FileFacts> fileFacts(const QString& name);
+
     void makeDir(const QString& name);
     void removeDir(const QString& name);
     void rename(const QString& from, const QString& to);
@@ -76,6 +83,9 @@ private:
     void sendCommands(const QStringList& commands, const QString& failureText);
     void applySessionOptions();
     CURL* handle() const;
+    // What the last information request learnt.
+    qint64 lastSize() const;
+    QDateTime lastModificationTime() const;
 
     QByteArray serverUrl() const;
     QByteArray dirUrl(const QStringList& segments) const;

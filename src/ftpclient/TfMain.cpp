@@ -227,13 +227,13 @@ void TfMain::showSelectedFile() {
     if (name.isEmpty())
         return;
     WaitCursor busy;
-    const std::optional<qint64> size = m_ftp.size(name);
-    if (!size)
+    const std::optional<FtpConnection::FileFacts> facts = m_ftp.fileFacts(name);
+    if (!facts)
         return; // a folder
-    const QDateTime modified = m_ftp.modificationTime(name);
-    ui->LabelFileData->setText(QStringLiteral("Data: %1. Dimensioni: %2 byte")
-                                   .arg(modified.date().toString(QStringLiteral("dd/MM/yyyy")))
-                                   .arg(*size));
+    ui->LabelFileData->setText(
+        QStringLiteral("Data: %1. Dimensioni: %2 byte")
+            .arg(facts->modified.date().toString(QStringLiteral("dd/MM/yyyy")))
+            .arg(facts->size));
     ui->LabelFile->setText(name);
     ui->EXT->setText(ExtractFileExt(name));
 }
