@@ -7,15 +7,11 @@
 
 namespace {
 
-const QString kByName = QStringLiteral(
-    "SELECT COMUNE, CODCOM, PROV, DATA_INIZIO, DATA_FINE FROM COM WHERE COMUNE = :VALUE "
-    "ORDER BY COMUNE, CODCOM");
 const QString kByCode = QStringLiteral(
     "SELECT COMUNE, CODCOM, PROV, DATA_INIZIO, DATA_FINE FROM COM WHERE CODCOM = :VALUE");
 
-// The widths of COMUNE and CODCOM: a longer value matches no row, and binding it would
-// make Firebird refuse the statement with a truncation error.
-constexpr qsizetype kComuneWidth = 36;
+// The width of CODCOM: a longer value matches no row, and binding it would make Firebird
+// refuse the statement with a truncation error.
 constexpr qsizetype kCodComWidth = 4;
 
 // CHAR columns come back padded with blanks; NULL stays a null string.
@@ -47,15 +43,6 @@ QVector<ComuneRecord> ComuniLookup::select(const QString& statement, const QStri
     while (q.next())
         rows.append(rowOf(q));
     return rows;
-}
-
-std::optional<ComuneRecord> ComuniLookup::findBirthPlace(const QString& typedName,
-                                                         const QDate& birthDate,
-                                                         const QString& cardProv) const {
-    const QString name = typedName.trimmed();
-    if (name.isEmpty() || name.size() > kComuneWidth)
-        return std::nullopt;
-    return chooseBirthComune(select(kByName, name), name, birthDate, cardProv);
 }
 
 std::optional<ComuneRecord> ComuniLookup::findByCode(const QString& codCom) const {

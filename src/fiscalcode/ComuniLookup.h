@@ -5,15 +5,11 @@
 #include <QSqlDatabase>
 #include <optional>
 
-// The lookups of table COM in the municipalities database (an open connection). Values are
+// The lookup of table COM by code in the municipalities database (an open connection). Values are
 // always bound as parameters. Throws DatabaseError when a query fails.
 class ComuniLookup {
 public:
     explicit ComuniLookup(QSqlDatabase& db) : m_db(db) {}
-
-    // The birth municipality for computing a fiscal code: see chooseBirthComune.
-    std::optional<ComuneRecord> findBirthPlace(const QString& typedName, const QDate& birthDate,
-                                               const QString& cardProv) const;
 
     // The row of a four-character code (positions 12-15 of a fiscal code).
     std::optional<ComuneRecord> findByCode(const QString& codCom) const;

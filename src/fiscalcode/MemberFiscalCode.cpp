@@ -53,13 +53,6 @@ BirthData birthDataOf(const Dataset& isc) {
             isc.text(QStringLiteral("NCOM")),  isc.text(QStringLiteral("NPROV"))};
 }
 
-// Among the rows of that name, the one valid on the birth date, then the card's province.
-std::optional<ComuneRecord> birthComuneOf(const Dataset& comuni, const BirthData& birth) {
-    const QString place = birth.place.trimmed();
-    return chooseBirthComune(comuniRowsWhere(comuni, QStringLiteral("COMUNE"), place), place,
-                             birth.date, birth.province);
-}
-
 // "di COGNOME NOME" when the member has both, otherwise empty.
 QString namePhrase(const Dataset& isc) {
     const QString surname = isc.text(QStringLiteral("COGN"));
@@ -85,7 +78,7 @@ void MemberFiscalCode::computeCode(bool showNotice) {
         return;
     }
     m_dm.OpenConnToComuni(m_installation.comuniTarget());
-    const auto comune = birthComuneOf(m_dm.COMUNI, birth);
+    const auto comune = findBirthComune(m_dm.COMUNI, birth.place, birth.date, birth.province);
     if (!comune) {
         m_prompter.warning(kBirthPlaceCaption, kBirthPlaceText);
         return;

@@ -1,5 +1,8 @@
+#include "data/Connection.h"
+#include "data/Dataset.h"
 #include "data/QibaseDatabase.h"
 #include "fiscalcode/ComuniLookup.h"
+#include "fiscalcode/ComuniRows.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -11,12 +14,26 @@ class TestComuniLookup : public QObject {
 
     TestDatabase m_files;
     std::unique_ptr<QibaseDatabase> m_comuni;
+    // The municipalities as the program holds them: every row, in name order.
+    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Dataset> m_rows;
 
 private slots:
-    void initTestCase() { m_comuni = std::make_unique<QibaseDatabase>(m_files.comuniTarget()); }
-    void cleanupTestCase() { m_comuni.reset(); }
+    void initTestCase() {
+        m_comuni = std::make_unique<QibaseDatabase>(m_files.comuniTarget());
+        m_connection = std::make_unique<Connection>(QStringLiteral("comuni-rows"));
+        m_connection->setTarget(m_files.comuniTarget());
+        m_connection->connect();
+        m_rows = std::make_unique<Dataset>(*m_connection, QStringLiteral("COMUNI"));
+        m_rows->open(QStringLiteral("SELECT * FROM COM ORDER BY COMUNE"));
+    }
+    void cleanupTestCase() {
+        m_rows.reset();
+        m_connection.reset();
+        m_comuni.reset();
+    }
 
-    void findBirthPlace_data() {
+    void findBirthComune_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("birth");
         QTest::addColumn<QString>("cardProv");
@@ -56,12 +73,12 @@ private slots:
         QTest::newRow("longer than any name") << QString(60, u'A') << QDate(1960, 5, 1) << ""
                                               << "";
     }
-    void findBirthPlace() {
+    void findBirthComune() {
         QFETCH(QString, typed);
         QFETCH(QDate, birth);
         QFETCH(QString, cardProv);
         QFETCH(QString, code);
-        const auto row = ComuniLookup(m_comuni->handle()).findBirthPlace(typed, birth, cardProv);
+        const auto row = ::findBirthComune(*m_rows, typed, birth, cardProv);
         QCOMPARE(row ? row->codCom : QString(), code);
         if (row)
             QCOMPARE(row->comune, typed.trimmed());
