@@ -150,12 +150,7 @@ private slots:
     }
 
     void init() {
-        m_server = TestServers::ftp();
-        if (!m_server) {
-            if (TestServers::underCi())
-                QFAIL("the FTP test server is missing (start it with scripts/test)");
-            QSKIP("the FTP test server is not running (start it with scripts/test)");
-        }
+        ZELVANO_REQUIRE_SERVER_INTO(m_server, ftp, "FTP");
         disk().clear();
     }
 

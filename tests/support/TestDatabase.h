@@ -5,7 +5,6 @@
 
 #include <QString>
 #include <QTemporaryDir>
-
 #include <memory>
 
 // A fresh main database for one test, copied from the template that the fixture
@@ -22,8 +21,6 @@ public:
     const DatabaseTarget& target() const { return m_target; }
     // A private copy of the municipalities database template (embedded).
     DatabaseTarget comuniTarget() const;
-    // The folder of the test's files (for an installation built around the database).
-    QString folder() const { return m_dir.path(); }
 
     static QString templateDir();
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Addresses and accounts of the test servers that scripts/test starts and exports.
@@ -47,12 +46,22 @@ bool firebirdCtl(const Firebird& server, const QString& verb);
 
 } // namespace TestServers
 
-#define ZELVANO_REQUIRE_SERVER(var, kind, name)                                              \
-    const auto var = TestServers::kind();                                                    \
-    do {                                                                                     \
-        if (!var) {                                                                          \
-            if (TestServers::underCi())                                                      \
-                QFAIL("the " name " test server is missing (start it with scripts/test)");   \
-            QSKIP("the " name " test server is not running (start it with scripts/test)");   \
-        }                                                                                    \
+// Skips or fails the test (see above) when the server in var, a std::optional, is missing.
+#define ZELVANO_SERVER_PRESENT(var, name)                                                          \
+    do {                                                                                           \
+        if (!var) {                                                                                \
+            if (TestServers::underCi())                                                            \
+                QFAIL("the " name " test server is missing (start it with scripts/test)");         \
+            QSKIP("the " name " test server is not running (start it with scripts/test)");         \
+        }                                                                                          \
     } while (false)
+
+// Declares var with the server's addresses.
+#define ZELVANO_REQUIRE_SERVER(var, kind, name)                                                    \
+    const auto var = TestServers::kind();                                                          \
+    ZELVANO_SERVER_PRESENT(var, name)
+
+// Stores the server's addresses in an existing std::optional, e.g. a fixture member.
+#define ZELVANO_REQUIRE_SERVER_INTO(var, kind, name)                                               \
+    var = TestServers::kind();                                                                     \
+    ZELVANO_SERVER_PRESENT(var, name)
