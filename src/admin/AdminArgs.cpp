@@ -1,5 +1,7 @@
 #include "AdminArgs.h"
 
+#include <QTextStream>
+
 namespace AdminArgs {
 
 QString takeOption(QStringList& args, const QString& name) {
@@ -20,6 +22,16 @@ bool takeFlag(QStringList& args, const QString& name) {
 void expectCount(const QStringList& args, int count) {
     if (args.size() != count)
         throw UsageError{QStringLiteral("numero di argomenti errato")};
+}
+
+QTextStream& out() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& err() {
+    static QTextStream s(stderr);
+    return s;
 }
 
 } // namespace AdminArgs

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTextStream;
+
 // Command-line helpers of zelvano-admin's commands.
 namespace AdminArgs {
 
@@ -17,5 +19,9 @@ QString takeOption(QStringList& args, const QString& name);
 bool takeFlag(QStringList& args, const QString& name);
 // Throws UsageError unless args holds exactly count arguments.
 void expectCount(const QStringList& args, int count);
+
+// The tool's standard output and standard error, shared by every command.
+QTextStream& out();
+QTextStream& err();
 
 } // namespace AdminArgs

@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QTextStream>
-
 #include <functional>
 #include <map>
 
@@ -39,16 +38,6 @@ const char* const kUsage =
     "\n"
     "DATABASE è un file locale oppure host:percorso (host/porta:percorso) su un server\n"
     "Firebird; l'account del server si legge da ISC_USER e ISC_PASSWORD.\n";
-
-QTextStream& out() {
-    static QTextStream s(stdout);
-    return s;
-}
-
-QTextStream& err() {
-    static QTextStream s(stderr);
-    return s;
-}
 
 DatabaseTarget targetFromText(const QString& text) {
     DatabaseTarget t = DatabaseTarget::fromDatabaseText(text);
@@ -81,8 +70,7 @@ int createComuni(QStringList args) {
 DatabaseTarget installationTarget(const QString& dir) {
     const QString appPath = QDir(dir).absolutePath() + u'/';
     if (!QFileInfo::exists(appPath + QStringLiteral("ZelvaConf.ini"))) {
-        throw UsageError{
-            QStringLiteral("\"%1\" non contiene il file ZelvaConf.ini").arg(appPath)};
+        throw UsageError{QStringLiteral("\"%1\" non contiene il file ZelvaConf.ini").arg(appPath)};
     }
     IniFile ini(appPath + QStringLiteral("ZelvaConf.ini"));
     return Installation(ini, appPath).productionTarget();
@@ -115,15 +103,21 @@ int demo(QStringList args) {
     return kAdminOk;
 }
 
+// A command and the usage text shown when its command line does not fit.
+struct Command {
+    std::function<int(QStringList)> run;
+    const char* usage;
+};
+
 } // namespace
 
 int runAdminCommand(const QStringList& args) {
-    static const std::map<QString, std::function<int(QStringList)>> commands = {
-        {QStringLiteral("create-db"), createDb},
-        {QStringLiteral("create-comuni"), createComuni},
-        {QStringLiteral("add-user"), addUser},
-        {QStringLiteral("demo"), demo},
-        {QStringLiteral("cf"), runFiscalCodeCommand}};
+    static const std::map<QString, Command> commands = {
+        {QStringLiteral("create-db"), {createDb, kUsage}},
+        {QStringLiteral("create-comuni"), {createComuni, kUsage}},
+        {QStringLiteral("add-user"), {addUser, kUsage}},
+        {QStringLiteral("demo"), {demo, kUsage}},
+        {QStringLiteral("cf"), {runFiscalCodeCommand, kFiscalCodeUsage}}};
     if (args.isEmpty() || args[0] == QLatin1String("--help")) {
         (args.isEmpty() ? err() : out()) << kUsage;
         return args.isEmpty() ? kAdminUsage : kAdminOk;
@@ -134,9 +128,9 @@ int runAdminCommand(const QStringList& args) {
         return kAdminUsage;
     }
     try {
-        return command->second(args.mid(1));
+        return command->second.run(args.mid(1));
     } catch (const UsageError& e) {
-        err() << args[0] << ": " << e.message << "\n\n" << kUsage;
+        err() << args[0] << ": " << e.message << "\n\n" << command->second.usage;
         return kAdminUsage;
     } catch (const AppError& e) {
         err() << "Errore: " << e.message() << Qt::endl;

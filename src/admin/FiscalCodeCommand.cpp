@@ -14,11 +14,7 @@
 #include <functional>
 #include <map>
 
-namespace {
-
-using namespace AdminArgs;
-
-const char* const kCfUsage =
+const char* const kFiscalCodeUsage =
     "Uso: zelvano-admin cf calcola COGNOME NOME SESSO DATA CODICE\n"
     "     zelvano-admin cf verifica TESTO\n"
     "     zelvano-admin cf decodifica CODICE [--comuni PATH]\n"
@@ -27,8 +23,12 @@ const char* const kCfUsage =
     "stato di nascita (una lettera e tre cifre). Senza --comuni la decodifica cerca il\n"
     "comune in Zelvano_Data/COMUNI.FDB accanto al programma, se c'è.\n";
 
+namespace {
+
+using namespace AdminArgs;
+
 void printLine(const QString& line) {
-    QTextStream(stdout) << line << Qt::endl;
+    out() << line << Qt::endl;
 }
 
 bool parseSex(const QString& text) {
@@ -101,8 +101,7 @@ void printComune(const QString& databasePath, const QString& codCom) {
     QibaseDatabase db(target);
     const std::optional<ComuneRecord> row = ComuniLookup(db.handle()).findByCode(codCom);
     if (!row) {
-        QTextStream(stderr) << "Il codice " << codCom << " non è presente nel database dei comuni."
-                            << Qt::endl;
+        err() << "Il codice " << codCom << " non è presente nel database dei comuni." << Qt::endl;
         return;
     }
     printLine(QStringLiteral("COMUNE=") + row->comune);
@@ -131,16 +130,10 @@ int runFiscalCodeCommand(const QStringList& args) {
         {QStringLiteral("calcola"), calcola},
         {QStringLiteral("verifica"), verifica},
         {QStringLiteral("decodifica"), decodifica}};
-    const auto operation = args.isEmpty() ? operations.end() : operations.find(args[0]);
-    try {
-        if (operation == operations.end()) {
-            throw UsageError{args.isEmpty()
-                                   ? QStringLiteral("manca l'operazione")
-                                   : QStringLiteral("operazione sconosciuta: %1").arg(args[0])};
-        }
-        return operation->second(args.mid(1));
-    } catch (const UsageError& e) {
-        QTextStream(stderr) << "cf: " << e.message << "\n\n" << kCfUsage;
-        return kAdminUsage;
-    }
+    if (args.isEmpty())
+        throw UsageError{QStringLiteral("manca l'operazione")};
+    const auto operation = operations.find(args[0]);
+    if (operation == operations.end())
+        throw UsageError{QStringLiteral("operazione sconosciuta: %1").arg(args[0])};
+    return operation->second(args.mid(1));
 }
