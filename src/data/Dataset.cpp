@@ -397,8 +397,7 @@ void Dataset::createRow(int position) {
     m_alive.push_back(1);
     m_visible.insert(m_visible.begin() + position, id);
     m_positionOf.resize(m_rows.size(), -1);
-    for (int p = position; p < recordCount(); ++p)
-        m_positionOf[m_visible[p]] = p;
+    renumberFrom(position);
     m_current = position;
     m_bof = m_eof = false;
     m_editRow = id;
@@ -511,8 +510,7 @@ void Dataset::removeFromVisible(RowId row) {
         return;
     m_visible.erase(m_visible.begin() + position);
     m_positionOf[row] = -1;
-    for (int p = position; p < recordCount(); ++p)
-        m_positionOf[m_visible[p]] = p;
+    renumberFrom(position);
     if (m_current > position || m_current >= recordCount())
         --m_current;
     m_bof = m_eof = isEmpty();
@@ -684,8 +682,7 @@ void Dataset::rebuildVisible(RowId keepCurrent) {
     applyFilter();
     applySort();
     m_positionOf.assign(m_rows.size(), -1);
-    for (int p = 0; p < recordCount(); ++p)
-        m_positionOf[m_visible[p]] = p;
+    renumberFrom(0);
     const int kept = positionOf(keepCurrent);
     m_current = kept >= 0 ? kept : (isEmpty() ? -1 : 0);
     m_bof = m_eof = isEmpty();
@@ -707,6 +704,11 @@ void Dataset::enableControls() {
         emit rowsReset();
     }
     emit currentChanged(m_current);
+}
+
+void Dataset::renumberFrom(int position) {
+    for (int p = position; p < recordCount(); ++p)
+        m_positionOf[m_visible[p]] = p;
 }
 
 void Dataset::notifyRowsReset() {

@@ -198,6 +198,8 @@ private:
     void moveTo(int position);
     void setState(State state);
     void notifyRowsReset();
+    // The positions of the visible rows from position on, after rows came or went there.
+    void renumberFrom(int position);
     void notifyCurrent();
     void notifyRowChanged(RowId row);
     SqlRow blankRow() const;
