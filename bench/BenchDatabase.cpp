@@ -2,16 +2,13 @@
 
 #include "admin/DatabaseSetup.h"
 #include "admin/SyntheticRegister.h"
-#include "data/DatabaseCreator.h"
-#include "data/QibaseDatabase.h"
-
 #include "data/Connection.h"
+#include "data/QibaseDatabase.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QTextStream>
-
 #include <benchmark/benchmark.h>
 
 DatabaseTarget benchDatabase(int members) {
@@ -22,15 +19,9 @@ DatabaseTarget benchDatabase(int members) {
     if (QFile::exists(target.path))
         return target;
     QTextStream(stderr) << "Creazione del database di prova " << target.path << " ...\n";
-    DatabaseSetup::createMainDatabase(target);
-    DatabaseCreator::setForcedWrites(target, false);
+    DatabaseSetup::createMainDatabase(target, DatabaseSetup::Writes::Asynchronous);
     QibaseDatabase db(target);
-    SyntheticRegister data(db.handle(), 1);
-    data.addSchools();
-    data.addClasses();
-    data.addQualifications();
-    data.addMembers(members);
-    data.addListDescriptions();
+    SyntheticRegister(db.handle(), 1).fill(members, SyntheticRegister::Contents::Register);
     return target;
 }
 
@@ -48,7 +39,8 @@ int runBenchmarks(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const DatabaseTarget target = benchDatabase();
-    QSqlDatabase bare = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-bare"));
+    QSqlDatabase bare =
+        QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-bare"));
     bare.setDatabaseName(target.path);
     bare.setUserName(target.user);
     bare.open();

@@ -1,13 +1,14 @@
 #include "AdminArgs.h"
 
+#include <QDir>
 #include <QTextStream>
 
 namespace AdminArgs {
 
-QString takeOption(QStringList& args, const QString& name) {
+QString takeOption(QStringList& args, const QString& name, const QString& absent) {
     const qsizetype i = args.indexOf(name);
     if (i < 0)
-        return {};
+        return absent;
     if (i + 1 >= args.size())
         throw UsageError{QStringLiteral("manca il valore di %1").arg(name)};
     const QString value = args[i + 1];
@@ -22,6 +23,15 @@ bool takeFlag(QStringList& args, const QString& name) {
 void expectCount(const QStringList& args, int count) {
     if (args.size() != count)
         throw UsageError{QStringLiteral("numero di argomenti errato")};
+}
+
+DatabaseTarget targetFromText(const QString& text) {
+    DatabaseTarget t = DatabaseTarget::fromDatabaseText(text);
+    if (t.isEmbedded())
+        t.path = QDir(t.path).absolutePath();
+    t.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+    t.password = qEnvironmentVariable("ISC_PASSWORD");
+    return t;
 }
 
 QTextStream& out() {

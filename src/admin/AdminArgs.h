@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/DatabaseTarget.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,12 +15,17 @@ struct UsageError {
     QString message;
 };
 
-// Takes "--name value" out of args; empty when absent. Throws UsageError without a value.
-QString takeOption(QStringList& args, const QString& name);
+// Takes "--name value" out of args; absent when the option is not there. Throws UsageError
+// without a value.
+QString takeOption(QStringList& args, const QString& name, const QString& absent = {});
 // Takes "--name" out of args; true when it was there.
 bool takeFlag(QStringList& args, const QString& name);
 // Throws UsageError unless args holds exactly count arguments.
 void expectCount(const QStringList& args, int count);
+
+// A DATABASE argument: a local file (made absolute) or host:path on a server, opened with the
+// account in ISC_USER (SYSDBA when unset) and ISC_PASSWORD.
+DatabaseTarget targetFromText(const QString& text);
 
 // The tool's standard output and standard error, shared by every command.
 QTextStream& out();

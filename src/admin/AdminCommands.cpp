@@ -7,7 +7,6 @@
 #include "app/Installation.h"
 #include "common/AppError.h"
 #include "common/IniFile.h"
-#include "data/DatabaseCreator.h"
 #include "data/QibaseDatabase.h"
 
 #include <QDir>
@@ -39,22 +38,12 @@ const char* const kUsage =
     "DATABASE è un file locale oppure host:percorso (host/porta:percorso) su un server\n"
     "Firebird; l'account del server si legge da ISC_USER e ISC_PASSWORD.\n";
 
-DatabaseTarget targetFromText(const QString& text) {
-    DatabaseTarget t = DatabaseTarget::fromDatabaseText(text);
-    if (t.isEmbedded())
-        t.path = QDir(t.path).absolutePath();
-    t.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
-    t.password = qEnvironmentVariable("ISC_PASSWORD");
-    return t;
-}
-
 int createDb(QStringList args) {
     const bool asyncWrites = takeFlag(args, QStringLiteral("--scrittura-asincrona"));
     expectCount(args, 1);
-    const DatabaseTarget target = targetFromText(args[0]);
-    DatabaseSetup::createMainDatabase(target);
-    if (asyncWrites)
-        DatabaseCreator::setForcedWrites(target, false);
+    DatabaseSetup::createMainDatabase(targetFromText(args[0]),
+                                      asyncWrites ? DatabaseSetup::Writes::Asynchronous
+                                                  : DatabaseSetup::Writes::Forced);
     out() << "Database creato: " << args[0] << Qt::endl;
     return kAdminOk;
 }

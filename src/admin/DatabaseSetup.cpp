@@ -60,14 +60,16 @@ void insertComuni(QSqlDatabase& db, const QVector<ComuneRow>& rows) {
 
 namespace DatabaseSetup {
 
-void createMainDatabase(const DatabaseTarget& target) {
+void createMainDatabase(const DatabaseTarget& target, Writes writes) {
     DatabaseCreator::createWithScript(target, QStringLiteral("WIN1252"),
                                       QString::fromUtf8(readResource(":/db/schema.sql")));
+    if (writes == Writes::Asynchronous)
+        DatabaseCreator::setForcedWrites(target, false);
 }
 
 int createComuniDatabase(const DatabaseTarget& target, const QString& csvPath) {
-    const QVector<ComuneRow> rows =
-        parseComuniCsv(readResource(csvPath.isEmpty() ? QStringLiteral(":/db/comuni.csv") : csvPath));
+    const QVector<ComuneRow> rows = parseComuniCsv(
+        readResource(csvPath.isEmpty() ? QStringLiteral(":/db/comuni.csv") : csvPath));
     DatabaseCreator::createWithScript(target, QStringLiteral("UTF8"),
                                       QString::fromUtf8(readResource(":/db/comuni_schema.sql")));
     QibaseDatabase db(target);
@@ -79,8 +81,7 @@ void addUser(QSqlDatabase& db, const QString& usn, const QString& psw, const QSt
     if (level != QLatin1String("A") && level != QLatin1String("C"))
         throw AppError(QStringLiteral("Il livello deve essere \"A\" o \"C\"."));
     if (usn.isEmpty() || psw.isEmpty() || usn.size() > 8 || psw.size() > 8) {
-        throw AppError(
-            QStringLiteral("Nome utente e password devono avere da 1 a 8 caratteri."));
+        throw AppError(QStringLiteral("Nome utente e password devono avere da 1 a 8 caratteri."));
     }
     QSqlQuery q(db);
     q.prepare(QStringLiteral("INSERT INTO UTN (USN, PSW, LEV) VALUES (?, ?, ?)"));
@@ -88,9 +89,9 @@ void addUser(QSqlDatabase& db, const QString& usn, const QString& psw, const QSt
     q.addBindValue(psw);
     q.addBindValue(level);
     if (!q.exec()) {
-        throw DatabaseError(QStringLiteral("Impossibile aggiungere l'utente: %1")
-                                .arg(q.lastError().text()),
-                            q.lastError().nativeErrorCode().toInt());
+        throw DatabaseError(
+            QStringLiteral("Impossibile aggiungere l'utente: %1").arg(q.lastError().text()),
+            q.lastError().nativeErrorCode().toInt());
     }
 }
 

@@ -11,8 +11,12 @@ class QSqlDatabase;
 // tool.
 namespace DatabaseSetup {
 
+// Asynchronous writes speed up filling a throw-away database (tests, benchmarks); production
+// databases keep forced writes.
+enum class Writes { Forced, Asynchronous };
+
 // A new main database (WIN1252) with every table and generator of the schema.
-void createMainDatabase(const DatabaseTarget& target);
+void createMainDatabase(const DatabaseTarget& target, Writes writes = Writes::Forced);
 
 // A new municipalities database (UTF8) with table COM filled from the shipped comuni.csv
 // (or from csvPath when given). Returns the number of rows loaded.

@@ -15,8 +15,9 @@
 
 namespace {
 
-const char* const kFolders[] = {"Zelvano_Data", "Zelvano_Mail-Inviate", "Zelvano_Report",
-                                "ZelvaTempData", "GBAK_Data", "Zelvano_Allegati"};
+const char* const kFolders[] = {"Zelvano_Data",   "Zelvano_Mail-Inviate",
+                                "Zelvano_Report", "ZelvaTempData",
+                                "GBAK_Data",      "Zelvano_Allegati"};
 
 QString randomPassword(int length) {
     static const QString alphabet =
@@ -29,8 +30,11 @@ QString randomPassword(int length) {
 
 void writeInstallation(IniFile& ini, const QString& databasePassword) {
     const QString s = QLatin1String(Installation::kSection);
-    const ScrambleKey key = ScrambleKey::loadOrCreate(ini, s, QLatin1String(Installation::kScrambleKey));
-    const auto put = [&](const char* k, const QString& v) { ini.writeString(s, QLatin1String(k), v); };
+    const ScrambleKey key =
+        ScrambleKey::loadOrCreate(ini, s, QLatin1String(Installation::kScrambleKey));
+    const auto put = [&](const char* k, const QString& v) {
+        ini.writeString(s, QLatin1String(k), v);
+    };
     put(Installation::kHomeProvince, QStringLiteral("MO"));
     put(Installation::kHomeCity, QStringLiteral("MODENA"));
     put(Installation::kDatabaseServer, QString());
@@ -55,14 +59,8 @@ void writeInstallation(IniFile& ini, const QString& databasePassword) {
 void fillDemoDatabase(const DatabaseTarget& target, int memberCount, const DemoCredentials& admin) {
     DatabaseSetup::createMainDatabase(target);
     QibaseDatabase db(target);
-    SyntheticRegister data(db.handle(), 20260808);
-    data.addSchools();
-    data.addClasses();
-    data.addQualifications();
-    data.addMembers(memberCount);
-    data.addListDescriptions();
-    data.addPolls();
-    data.addMessages();
+    SyntheticRegister(db.handle(), 20260808)
+        .fill(memberCount, SyntheticRegister::Contents::WithPollsAndMessages);
     DatabaseSetup::addUser(db.handle(), admin.user, admin.password, QStringLiteral("A"));
     DatabaseSetup::addUser(db.handle(), QStringLiteral("collab"), randomPassword(8),
                            QStringLiteral("C"));

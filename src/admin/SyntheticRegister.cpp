@@ -212,6 +212,18 @@ void SyntheticRegister::exec(const QString& sql, const QVariantList& values) {
         throw DatabaseError(q.lastError().text(), q.lastError().nativeErrorCode().toInt());
 }
 
+void SyntheticRegister::fill(int memberCount, Contents contents) {
+    addSchools();
+    addClasses();
+    addQualifications();
+    addMembers(memberCount);
+    addListDescriptions();
+    if (contents == Contents::WithPollsAndMessages) {
+        addPolls();
+        addMessages();
+    }
+}
+
 QStringList SyntheticRegister::officeNames() {
     QStringList names;
     for (const SchoolSeed& s : kSchools) {

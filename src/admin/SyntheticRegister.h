@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-
 #include <random>
 
 // Fills a main database with plausible, reproducible data: schools of the home province,
@@ -15,14 +14,10 @@ class SyntheticRegister {
 public:
     SyntheticRegister(QSqlDatabase& db, quint32 seed, QDate today = QDate::currentDate());
 
-    void addSchools();
-    void addClasses();
-    void addQualifications();
-    // Members with identifiers from GEN_ID_ISC; schools and classes should exist first.
-    void addMembers(int count);
-    void addListDescriptions();
-    void addPolls();
-    void addMessages();
+    enum class Contents { Register, WithPollsAndMessages };
+    // Fills a new database: schools, classes, qualifications, memberCount members and list
+    // descriptions, then, when asked, polls with their votes and logs and archived messages.
+    void fill(int memberCount, Contents contents);
 
     // The office names of the schools, one per line of "ZelvaUfficio.txt".
     static QStringList officeNames();
@@ -34,10 +29,18 @@ private:
         QString office;
     };
 
+    void addSchools();
+    void addClasses();
+    void addQualifications();
+    // Members with identifiers from GEN_ID_ISC; schools and classes should exist first.
+    void addMembers(int count);
+    void addListDescriptions();
+    void addPolls();
+    void addMessages();
+
     int pick(int n);
     bool chance(int percent);
-    template <typename T>
-    const T& pickFrom(const QVector<T>& items) {
+    template <typename T> const T& pickFrom(const QVector<T>& items) {
         return items[pick(int(items.size()))];
     }
     QDate randomDate(int fromYear, int toYear);
