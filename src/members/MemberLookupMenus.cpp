@@ -163,7 +163,7 @@ void MemberLookupMenus::OnClickInserisciRuoloHandler(const QString& caption) {
     if (caption.isEmpty())
         return;
     saveMemberValues(m_dm,
-                     {{QStringLiteral("QUALIFICA"), isClear(caption) ? QVariant() : caption}});
+                     {{QStringLiteral("QUALIFICA"), LookupMenu::valueOf(caption)}});
 }
 
 // ---------------------------------------------------------------- school municipality
@@ -185,7 +185,7 @@ void MemberLookupMenus::bCaricaComuneClick(QWidget* button) {
 void MemberLookupMenus::OnClickInserisciComuneHandler(const QString& caption) {
     if (caption.isEmpty())
         return;
-    saveMemberValues(m_dm, {{QStringLiteral("COMUNE"), isClear(caption) ? QVariant() : caption}});
+    saveMemberValues(m_dm, {{QStringLiteral("COMUNE"), LookupMenu::valueOf(caption)}});
 }
 
 // ---------------------------------------------------------------- school

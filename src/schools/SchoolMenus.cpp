@@ -20,19 +20,12 @@ QStringList columnTexts(const SqlResult& result) {
     return texts;
 }
 
-void writeCaption(Dataset& dataset, const QString& column, const QString& caption) {
-    if (caption == LookupMenu::kClear)
-        dataset.setNull(column);
-    else
-        dataset.setValue(column, caption);
-}
-
 } // namespace
 
 void SchoolMenus::saveCurrentSchool(const QString& column, const QString& caption) {
     DataModule& dm = m_context.dm;
     dm.SCU.edit();
-    writeCaption(dm.SCU, column, caption);
+    dm.SCU.setValue(column, LookupMenu::valueOf(caption));
     dm.SaveSCU();
 }
 
@@ -112,7 +105,7 @@ void SchoolMenus::OnClickInserisciTipoHandler(const QString& caption) {
         if (!schools.gotoBookmark(school))
             continue;
         schools.edit();
-        writeCaption(schools, QStringLiteral("TIPO"), caption);
+        schools.setValue(QStringLiteral("TIPO"), LookupMenu::valueOf(caption));
         schools.post();
     }
     schools.selection().clear();

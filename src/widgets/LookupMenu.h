@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <optional>
 
@@ -13,6 +14,11 @@ class QWidget;
 namespace LookupMenu {
 
 inline const QString kClear = QStringLiteral("CANCELLA");
+
+// The value a chosen caption writes: NULL for "CANCELLA", otherwise the caption itself.
+inline QVariant valueOf(const QString& caption) {
+    return caption == kClear ? QVariant() : QVariant(caption);
+}
 
 // Entries taken from the database: trimmed, without empty ones, sorted alphabetically
 // (without regard to case) and without duplicates.
