@@ -78,11 +78,8 @@ bool ConnectionAdmin::ConnRecover() {
 }
 
 void ConnectionAdmin::showConnectionState() {
-    const bool local = m_window.ui().cbLocale->isChecked();
-    if (m_window.context().dm.Conn.isConnected()) {
-        m_window.setStatusText(0, local ? QStringLiteral("Stato della connessione locale: APERTA")
-                                        : QStringLiteral("Stato della connessione remota: APERTA"));
-    } else {
-        m_window.setStatusText(0, QStringLiteral("Stato della connessione: CHIUSA"));
-    }
+    if (m_window.context().dm.Conn.isConnected())
+        m_window.showConnectionOpen(m_window.ui().cbLocale->isChecked());
+    else
+        m_window.showConnectionClosed();
 }

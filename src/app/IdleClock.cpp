@@ -87,7 +87,7 @@ void IdleClock::TimerTimer() {
     try {
         dm.FQ.open(QStringLiteral("SELECT MON$REMOTE_ADDRESS as IP from MON$ATTACHMENTS"));
     } catch (const AppError&) {
-        m_window.setStatusText(0, QStringLiteral("Stato della connessione: CHIUSA"));
+        m_window.showConnectionClosed();
         return;
     }
     m_window.setStatusText(4, dm.FQ.isEmpty() ? QString() : dm.FQ.text(QStringLiteral("IP")));

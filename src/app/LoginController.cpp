@@ -121,7 +121,7 @@ void LoginController::bAccediClick() {
     if (!dm.Conn.isConnected() || dm.UTN.isEmpty()) {
         ctx.prompter.warning(kConnectionCaption,
                              QStringLiteral("Impossibile accedere al database: credenziali errate"));
-        m_window.setStatusText(0, QStringLiteral("Stato della connessione: CHIUSA"));
+        m_window.showConnectionClosed();
         bReimpostaClick();
         return;
     }
@@ -154,15 +154,13 @@ void LoginController::showWorkArea(bool logged) {
 
 void LoginController::showConnectionStatus(const DatabaseTarget& target) {
     if (m_window.ui().cbLocale->isChecked()) {
-        m_window.setStatusText(0, QStringLiteral("Stato della connessione locale: APERTA su ") +
-                                      QFileInfo(target.path).fileName());
+        m_window.showConnectionOpen(true, QFileInfo(target.path).fileName());
         return;
     }
     // The path on the server: the database text after its last colon or backslash.
     const QString text = target.databaseText();
     const qsizetype cut = std::max(text.lastIndexOf(u':'), text.lastIndexOf(u'\\'));
-    m_window.setStatusText(0, QStringLiteral("Stato della connessione remota: APERTA su ") +
-                                  text.mid(cut + 1));
+    m_window.showConnectionOpen(false, text.mid(cut + 1));
 }
 
 void LoginController::loadMailAccount() {
@@ -225,7 +223,7 @@ void LoginController::bCloseConnClick() {
     ctx.dm.Conn.disconnect();
     showWorkArea(false);
     ui.PageControl->setCurrentIndex(0);
-    m_window.setStatusText(0, QStringLiteral("Stato della connessione: CHIUSA"));
+    m_window.showConnectionClosed();
     m_window.idleClock().switchOff();
     ui.ApriEMAILclient1->setEnabled(false);
     DelFilesFromDir(ctx.settings.appPath() + QStringLiteral("ZelvaTempData"), QStringLiteral("*"),

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int kPanelWidths[MainWindow::kStatusPanels] = {500, 200, 200, 50, 50};
-const char* const kPanelTexts[MainWindow::kStatusPanels] = {"Stato della connessione: CHIUSA", "",
+const char* const kPanelTexts[MainWindow::kStatusPanels] = {MainWindow::kConnectionClosed, "",
                                                             "", "off", "off"};
 constexpr int kLoginBoxWidth = 360;
 
@@ -82,6 +82,18 @@ void MainWindow::buildStatusBar() {
 void MainWindow::setStatusText(int panel, const QString& text) {
     if (panel >= 0 && panel < kStatusPanels)
         m_statusPanels[panel]->setText(text);
+}
+
+void MainWindow::showConnectionClosed() {
+    setStatusText(0, QLatin1String(kConnectionClosed));
+}
+
+void MainWindow::showConnectionOpen(bool local, const QString& where) {
+    QString text = local ? QStringLiteral("Stato della connessione locale: APERTA")
+                         : QStringLiteral("Stato della connessione remota: APERTA");
+    if (!where.isEmpty())
+        text += QStringLiteral(" su ") + where;
+    setStatusText(0, text);
 }
 
 QString MainWindow::statusText(int panel) const {

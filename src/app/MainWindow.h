@@ -47,6 +47,11 @@ public:
 
     void setStatusText(int panel, const QString& text);
     QString statusText(int panel) const;
+    // The connection's state in the first panel: closed, or open on the local copy or the
+    // main database, followed by " su <where>" when where is given.
+    static constexpr const char* kConnectionClosed = "Stato della connessione: CHIUSA";
+    void showConnectionClosed();
+    void showConnectionOpen(bool local, const QString& where = {});
 
     // The handler of every failure no operation caught.
     void ApplicationEventsException(const std::exception& error);
