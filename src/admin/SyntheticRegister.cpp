@@ -168,6 +168,24 @@ QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
 QVariant nullDate() { return QVariant(QMetaType(QMetaType::QDate)); }
 QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
 
+// A statement prepared once and run with one list of positional values at a time.
+class Statement {
+public:
+    Statement(QSqlDatabase& db, const QString& sql) : m_query(db) { m_query.prepare(sql); }
+
+    void run(const QVariantList& values) {
+        for (int i = 0; i < values.size(); ++i)
+            m_query.bindValue(i, values[i]);
+        if (!m_query.exec()) {
+            throw DatabaseError(m_query.lastError().text(),
+                                m_query.lastError().nativeErrorCode().toInt());
+        }
+    }
+
+private:
+    QSqlQuery m_query;
+};
+
 QString mailPart(const QString& text) {
     QString out;
     for (const QChar c : text.toLower().normalized(QString::NormalizationForm_D)) {
@@ -203,13 +221,15 @@ QString SyntheticRegister::digits(int count) {
     return s;
 }
 
-void SyntheticRegister::exec(const QString& sql, const QVariantList& values) {
+int SyntheticRegister::nextId(const char* generator, int step) {
     QSqlQuery q(m_db);
-    q.prepare(sql);
-    for (int i = 0; i < values.size(); ++i)
-        q.bindValue(i, values[i]);
-    if (!q.exec())
-        throw DatabaseError(q.lastError().text(), q.lastError().nativeErrorCode().toInt());
+    if (!q.exec(QStringLiteral("SELECT GEN_ID(%1, %2) FROM RDB$DATABASE")
+                    .arg(QLatin1String(generator))
+                    .arg(step)) ||
+        !q.next()) {
+        throw DatabaseError(q.lastError().text());
+    }
+    return q.value(0).toInt();
 }
 
 void SyntheticRegister::fill(int memberCount, Contents contents) {
@@ -219,8 +239,9 @@ void SyntheticRegister::fill(int memberCount, Contents contents) {
     addMembers(memberCount);
     addListDescriptions();
     if (contents == Contents::WithPollsAndMessages) {
-        addPolls();
-        addMessages();
+        const QVector<Member> members = readMembers();
+        addPolls(members);
+        addMessages(members);
     }
 }
 
@@ -235,25 +256,24 @@ QStringList SyntheticRegister::officeNames() {
 
 void SyntheticRegister::addSchools() {
     m_db.transaction();
+    Statement insert(m_db, QStringLiteral("INSERT INTO SCU (COD, NOME, TIPO, UFF, COMUNE, MAIL, "
+                                          "PEC, IND, TEL, DS, DSREG, ID) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const SchoolSeed& s : kSchools) {
         const QString name = QString::fromUtf8(s.name);
         const QString slug = mailPart(name);
-        QSqlQuery gen(m_db);
-        gen.exec(QStringLiteral("SELECT GEN_ID(GEN_SCU, 1) FROM RDB$DATABASE"));
-        gen.next();
-        exec(QStringLiteral("INSERT INTO SCU (COD, NOME, TIPO, UFF, COMUNE, MAIL, PEC, IND, TEL, "
-                            "DS, DSREG, ID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {*s.cod ? QVariant(QString::fromUtf8(s.cod)) : nullText(), name,
-              *s.type ? QVariant(QString::fromUtf8(s.type)) : nullText(),
-              *s.office ? QVariant(QString::fromUtf8(s.office)) : nullText(),
-              QString::fromUtf8(s.municipality), slug + QStringLiteral("@scuole.example.org"),
-              slug + QStringLiteral("@pec.example.org"),
-              pickFrom(kStreets) + u' ' + QString::number(1 + pick(120)),
-              QStringLiteral("059") + digits(6),
-              pickFrom(kMaleNames) + u' ' + pickFrom(kSurnames),
-              chance(15) ? QVariant(pickFrom(kFemaleNames) + u' ' + pickFrom(kSurnames))
-                         : nullText(),
-              gen.value(0).toInt()});
+        const int id = nextId("GEN_SCU", 1);
+        insert.run({*s.cod ? QVariant(QString::fromUtf8(s.cod)) : nullText(), name,
+                    *s.type ? QVariant(QString::fromUtf8(s.type)) : nullText(),
+                    *s.office ? QVariant(QString::fromUtf8(s.office)) : nullText(),
+                    QString::fromUtf8(s.municipality), slug + QStringLiteral("@scuole.example.org"),
+                    slug + QStringLiteral("@pec.example.org"),
+                    pickFrom(kStreets) + u' ' + QString::number(1 + pick(120)),
+                    QStringLiteral("059") + digits(6),
+                    pickFrom(kMaleNames) + u' ' + pickFrom(kSurnames),
+                    chance(15) ? QVariant(pickFrom(kFemaleNames) + u' ' + pickFrom(kSurnames))
+                               : nullText(),
+                    id});
         m_schools.append({name, QString::fromUtf8(s.municipality), QString::fromUtf8(s.office)});
     }
     m_db.commit();
@@ -261,9 +281,10 @@ void SyntheticRegister::addSchools() {
 
 void SyntheticRegister::addClasses() {
     m_db.transaction();
+    Statement insert(m_db, QStringLiteral("INSERT INTO CLA (SIDI, GRA, DEN) VALUES (?, ?, ?)"));
     for (const ClassSeed& c : kClasses) {
-        exec(QStringLiteral("INSERT INTO CLA (SIDI, GRA, DEN) VALUES (?, ?, ?)"),
-             {QString::fromUtf8(c.code), QString::fromUtf8(c.grade), QString::fromUtf8(c.name)});
+        insert.run(
+            {QString::fromUtf8(c.code), QString::fromUtf8(c.grade), QString::fromUtf8(c.name)});
         m_classes.append({QString::fromUtf8(c.code), QString::fromUtf8(c.name)});
     }
     m_db.commit();
@@ -271,18 +292,14 @@ void SyntheticRegister::addClasses() {
 
 void SyntheticRegister::addQualifications() {
     m_db.transaction();
+    Statement insert(m_db, QStringLiteral("INSERT INTO QUALIFICA (DES) VALUES (?)"));
     for (const QString& q : kQualifications)
-        exec(QStringLiteral("INSERT INTO QUALIFICA (DES) VALUES (?)"), {q});
+        insert.run({q});
     m_db.commit();
 }
 
 void SyntheticRegister::addMembers(int count) {
-    QSqlQuery gen(m_db);
-    if (!gen.exec(QStringLiteral("SELECT GEN_ID(GEN_ID_ISC, %1) FROM RDB$DATABASE").arg(count)) ||
-        !gen.next()) {
-        throw DatabaseError(gen.lastError().text());
-    }
-    const int lastId = gen.value(0).toInt();
+    const int lastId = nextId("GEN_ID_ISC", count);
     const int firstId = lastId - count + 1;
 
     static const char* const kColumns[] = {
@@ -423,22 +440,24 @@ void SyntheticRegister::addMembers(int count) {
     m_db.commit();
 }
 
-QVector<int> SyntheticRegister::memberIds() {
-    QVector<int> ids;
+QVector<SyntheticRegister::Member> SyntheticRegister::readMembers() {
+    QVector<Member> members;
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    q.exec(QStringLiteral("SELECT ID FROM ISC ORDER BY ID"));
+    q.exec(QStringLiteral("SELECT ID, COGN, NOME, USN, PSW, EMAIL FROM ISC ORDER BY ID"));
     while (q.next())
-        ids << q.value(0).toInt();
-    return ids;
+        members.append(
+            {q.value(0).toInt(), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+    return members;
 }
 
 void SyntheticRegister::addListDescriptions() {
     m_db.transaction();
     const QDateTime first(m_today.addYears(-1), QTime(9, 30));
-    exec(QStringLiteral("INSERT INTO LISTEDES (DATA, L1DES, L2DES, L3DES) VALUES (?, ?, ?, ?)"),
-         {first, QStringLiteral("Rappresentanti sindacali"), QStringLiteral("Direttivo"),
-          QStringLiteral("Neoassunti")});
+    Statement(m_db, QStringLiteral(
+                        "INSERT INTO LISTEDES (DATA, L1DES, L2DES, L3DES) VALUES (?, ?, ?, ?)"))
+        .run({first, QStringLiteral("Rappresentanti sindacali"), QStringLiteral("Direttivo"),
+              QStringLiteral("Neoassunti")});
     QVariantList values{first.addMonths(6)};
     for (const char* name : {"Rappresentanti sindacali RSU", "Direttivo provinciale",
                              "Neoassunti in anno di prova", "Docenti precari",
@@ -446,13 +465,13 @@ void SyntheticRegister::addListDescriptions() {
                              "Prossimi alla pensione", "Corsi di formazione"}) {
         values << QString::fromUtf8(name);
     }
-    exec(QStringLiteral("INSERT INTO LISTEDES (DATA, L1DES, L2DES, L3DES, L4DES, L5DES, L6DES, "
-                        "L7DES, L8DES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-         values);
+    Statement(m_db, QStringLiteral("INSERT INTO LISTEDES (DATA, L1DES, L2DES, L3DES, L4DES, L5DES, "
+                                   "L6DES, L7DES, L8DES) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"))
+        .run(values);
     m_db.commit();
 }
 
-void SyntheticRegister::addPolls() {
+void SyntheticRegister::addPolls(const QVector<Member>& members) {
     struct PollSeed {
         const char* title;
         const char* question;
@@ -470,26 +489,32 @@ void SyntheticRegister::addPolls() {
          {"Didattica digitale", "Inclusione", "Valutazione", "Sicurezza"}, 1, 2},
         {"Assemblea di fine anno", "In quale giorno preferisci l'assemblea?",
          {"Lunedì", "Mercoledì", "Venerdì"}, 1, 2}};
-    const QVector<int> members = memberIds();
     m_db.transaction();
+    Statement vote(m_db, QStringLiteral("INSERT INTO POLLVOTI (ID_ISC, ID_POLL, ID_RIS, GRADO) "
+                                        "VALUES (?, ?, ?, ?)"));
+    Statement voter(m_db, QStringLiteral("INSERT INTO POLLUSER (ID_USER, ID_POLL, COGN, NOME, USN, "
+                                         "PSW, DATA, GRADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    Statement log(m_db,
+                  QStringLiteral("INSERT INTO POLLLOG (ID_LOG, ID_POLL, COGN, NOME, USN, PSW, "
+                                 "DATA, TOTACC, GRADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    Statement poll(m_db, QStringLiteral("INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND, PUB, "
+                                        "VIS, NUM, TOTVOTI, ID_AGG) "
+                                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    Statement answer(m_db, QStringLiteral("INSERT INTO POLLRIS (ID_RIS, ID_POLL, RIS, VOTI, NUM, "
+                                          "GRADO, VOTI12, VOTI1, VOTI2, VOTI3, VOTI4, VOTI0) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     int logId = 0;
     for (int p = 0; p < polls.size(); ++p) {
         const PollSeed& seed = polls[p];
-        QSqlQuery gen(m_db);
-        gen.exec(QStringLiteral("SELECT GEN_ID(GEN_POLL, 1) FROM RDB$DATABASE"));
-        gen.next();
-        const int pollId = gen.value(0).toInt();
+        const int pollId = nextId("GEN_POLL", 1);
         const QDateTime start(m_today.addDays(-60 + p * 20), QTime(8, 0));
         QVector<int> answerIds;
-        for (int a = 0; a < seed.answers.size(); ++a) {
-            gen.exec(QStringLiteral("SELECT GEN_ID(GEN_POLLRIS, 1) FROM RDB$DATABASE"));
-            gen.next();
-            answerIds << gen.value(0).toInt();
-        }
+        for (int a = 0; a < seed.answers.size(); ++a)
+            answerIds << nextId("GEN_POLLRIS", 1);
         // Votes: each voter gives one or more answers, counted by school grade.
         QVector<QVector<int>> votesByGrade(seed.answers.size(), QVector<int>(5, 0));
         int voters = 0;
-        for (const int member : members) {
+        for (const Member& member : members) {
             if (!chance(members.size() > 2000 ? 2 : 30))
                 continue;
             ++voters;
@@ -499,48 +524,33 @@ void SyntheticRegister::addPolls() {
             for (int k = 0; k < answersGiven; ++k)
                 chosen.insert(pick(int(seed.answers.size())));
             for (const int a : chosen) {
-                exec(QStringLiteral("INSERT INTO POLLVOTI (ID_ISC, ID_POLL, ID_RIS, GRADO) "
-                                    "VALUES (?, ?, ?, ?)"),
-                     {member, pollId, answerIds[a], grade});
+                vote.run({member.id, pollId, answerIds[a], grade});
                 ++votesByGrade[a][grade];
             }
-            QSqlQuery who(m_db);
-            who.prepare(QStringLiteral("SELECT COGN, NOME, USN, PSW FROM ISC WHERE ID = ?"));
-            who.addBindValue(member);
-            who.exec();
-            who.next();
             const QDateTime voted = start.addSecs(3600LL * (1 + pick(24 * 10)));
-            exec(QStringLiteral("INSERT INTO POLLUSER (ID_USER, ID_POLL, COGN, NOME, USN, PSW, "
-                                "DATA, GRADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {member, pollId, who.value(0), who.value(1), who.value(2), who.value(3), voted,
-                  grade});
+            voter.run({member.id, pollId, member.surname, member.name, member.usn, member.psw,
+                       voted, grade});
             if (chance(40)) {
-                exec(QStringLiteral("INSERT INTO POLLLOG (ID_LOG, ID_POLL, COGN, NOME, USN, PSW, "
-                                    "DATA, TOTACC, GRADO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {++logId, pollId, who.value(0), who.value(1), who.value(2), who.value(3),
-                      voted.addDays(1), 1 + pick(6), grade});
+                log.run({++logId, pollId, member.surname, member.name, member.usn, member.psw,
+                         voted.addDays(1), 1 + pick(6), grade});
             }
         }
-        exec(QStringLiteral("INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND, PUB, VIS, NUM, "
-                            "TOTVOTI, ID_AGG) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {pollId, QString::fromUtf8(seed.title), QString::fromUtf8(seed.question), start,
-              start.addDays(14), p < 3 ? QStringLiteral("SI") : QStringLiteral("NO"),
-              QStringLiteral("SI"), seed.maxAnswers, voters, seed.aggregation});
+        poll.run({pollId, QString::fromUtf8(seed.title), QString::fromUtf8(seed.question), start,
+                  start.addDays(14), p < 3 ? QStringLiteral("SI") : QStringLiteral("NO"),
+                  QStringLiteral("SI"), seed.maxAnswers, voters, seed.aggregation});
         for (int a = 0; a < seed.answers.size(); ++a) {
             const QVector<int>& g = votesByGrade[a];
             const int total = g[0] + g[1] + g[2] + g[3] + g[4];
-            exec(QStringLiteral("INSERT INTO POLLRIS (ID_RIS, ID_POLL, RIS, VOTI, NUM, GRADO, "
-                                "VOTI12, VOTI1, VOTI2, VOTI3, VOTI4, VOTI0) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {answerIds[a], pollId, QString::fromUtf8(seed.answers[a]), total, a + 1, 0,
-                  g[1] + g[2], g[1], g[2], g[3], g[4], g[0]});
+            answer.run({answerIds[a], pollId, QString::fromUtf8(seed.answers[a]), total, a + 1, 0,
+                        g[1] + g[2], g[1], g[2], g[3], g[4], g[0]});
         }
     }
-    exec(QStringLiteral("ALTER SEQUENCE GEN_POLLLOG RESTART WITH %1").arg(logId), {});
+    Statement(m_db, QStringLiteral("ALTER SEQUENCE GEN_POLLLOG RESTART WITH %1").arg(logId))
+        .run({});
     m_db.commit();
 }
 
-void SyntheticRegister::addMessages() {
+void SyntheticRegister::addMessages(const QVector<Member>& members) {
     struct MessageSeed {
         const char* subject;
         const char* body;
@@ -556,22 +566,19 @@ void SyntheticRegister::addMessages() {
         {"Rinnovo delle credenziali del portale",
          "<p>Le nuove credenziali del portale iscritti sono disponibili in segreteria.</p>"},
         {"Auguri di buone feste", "<p>La segreteria augura a tutti buone feste!</p>"}};
-    const QVector<int> members = memberIds();
     m_db.transaction();
+    Statement insert(m_db, QStringLiteral("INSERT INTO MSG (ID, DATA, OGG, MSG, FILENAME, EMAIL) "
+                                          "VALUES (?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < messages.size(); ++i) {
         QStringList recipients;
         for (int k = 0; k < 12 && !members.isEmpty(); ++k) {
-            QSqlQuery q(m_db);
-            q.prepare(QStringLiteral("SELECT EMAIL FROM ISC WHERE ID = ? AND EMAIL IS NOT NULL"));
-            q.addBindValue(pickFrom(members));
-            if (q.exec() && q.next())
-                recipients << q.value(0).toString();
+            const Member& member = pickFrom(members);
+            if (!member.email.isNull())
+                recipients << member.email.toString();
         }
-        exec(QStringLiteral("INSERT INTO MSG (ID, DATA, OGG, MSG, FILENAME, EMAIL) "
-                            "VALUES (?, ?, ?, ?, ?, ?)"),
-             {i + 1, QDateTime(m_today.addDays(-90 + i * 17), QTime(10 + i, 15)),
-              QString::fromUtf8(messages[i].subject), QString::fromUtf8(messages[i].body),
-              nullText(), recipients.join(QStringLiteral("; "))});
+        insert.run({i + 1, QDateTime(m_today.addDays(-90 + i * 17), QTime(10 + i, 15)),
+                    QString::fromUtf8(messages[i].subject), QString::fromUtf8(messages[i].body),
+                    nullText(), recipients.join(QStringLiteral("; "))});
     }
     m_db.commit();
 }

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 #include <random>
 
@@ -35,8 +36,14 @@ private:
     // Members with identifiers from GEN_ID_ISC; schools and classes should exist first.
     void addMembers(int count);
     void addListDescriptions();
-    void addPolls();
-    void addMessages();
+    // The members as polls and messages need them, read once.
+    struct Member {
+        int id;
+        QVariant surname, name, usn, psw, email;
+    };
+    QVector<Member> readMembers();
+    void addPolls(const QVector<Member>& members);
+    void addMessages(const QVector<Member>& members);
 
     int pick(int n);
     bool chance(int percent);
@@ -45,8 +52,8 @@ private:
     }
     QDate randomDate(int fromYear, int toYear);
     QString digits(int count);
-    void exec(const QString& sql, const QVariantList& values);
-    QVector<int> memberIds();
+    // GEN_ID(generator, step): the last of step new identifiers.
+    int nextId(const char* generator, int step);
 
     QSqlDatabase& m_db;
     std::mt19937 m_rng;
