@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 
@@ -33,6 +35,20 @@ Connection* g_connection = nullptr;
 
 Connection& benchConnection() {
     return *g_connection;
+}
+
+long bareFetch(const QString& statement) {
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-bare")));
+    q.setForwardOnly(true);
+    q.exec(statement);
+    const int columns = q.record().count();
+    long rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < columns; ++i)
+            benchmark::DoNotOptimize(q.value(i));
+        ++rows;
+    }
+    return rows;
 }
 
 int runBenchmarks(int argc, char** argv) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DatabaseTarget.h"
+#include "data/Dataset.h"
 
 class Connection;
 
@@ -13,3 +14,13 @@ DatabaseTarget benchDatabase(int members = 100000);
 // to the benchmarks through benchConnection(); then Google Benchmark runs.
 int runBenchmarks(int argc, char** argv);
 Connection& benchConnection();
+
+// The reference loop: every value of every row of statement read once through a plain
+// forward-only QSqlQuery on "bench-bare". Returns the number of rows.
+long bareFetch(const QString& statement);
+
+// The members table open in a Dataset for a whole benchmark.
+struct OpenMembers {
+    Dataset isc{benchConnection(), "ISC", "ISC", {"ID"}};
+    explicit OpenMembers(const QString& statement) { isc.open(statement); }
+};

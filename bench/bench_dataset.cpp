@@ -5,11 +5,7 @@
 #include "data/Dataset.h"
 #include "widgets/DatasetModel.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 #include <benchmark/benchmark.h>
-
 #include <fstream>
 
 namespace {
@@ -24,19 +20,8 @@ long residentKiB() {
 }
 
 void BM_BareQueryLoop(benchmark::State& state) {
-    for (auto _ : state) {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-bare")));
-        q.setForwardOnly(true);
-        q.exec(kMembers);
-        const int columns = q.record().count();
-        long rows = 0;
-        while (q.next()) {
-            for (int i = 0; i < columns; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-            ++rows;
-        }
-        state.counters["rows"] = double(rows);
-    }
+    for (auto _ : state)
+        state.counters["rows"] = double(bareFetch(kMembers));
 }
 
 void BM_DatasetOpenWithModel(benchmark::State& state) {
@@ -62,13 +47,8 @@ void BM_MemoryOfOpenMembers(benchmark::State& state) {
     }
 }
 
-struct OpenMembers {
-    Dataset isc{benchConnection(), "ISC", "ISC", {"ID"}};
-    OpenMembers() { isc.open(kMembers); }
-};
-
 void BM_FilterSurnamePrefixAndCount(benchmark::State& state) {
-    OpenMembers m;
+    OpenMembers m(kMembers);
     const int cogn = m.isc.fieldIndex("COGN");
     for (auto _ : state) {
         const QString prefix = QStringLiteral("R");
@@ -83,7 +63,7 @@ void BM_FilterSurnamePrefixAndCount(benchmark::State& state) {
 }
 
 void BM_PlainScanSurnamePrefix(benchmark::State& state) {
-    OpenMembers m;
+    OpenMembers m(kMembers);
     const int cogn = m.isc.fieldIndex("COGN");
     for (auto _ : state) {
         int count = 0;
@@ -94,7 +74,7 @@ void BM_PlainScanSurnamePrefix(benchmark::State& state) {
 }
 
 void BM_SortBySurname(benchmark::State& state) {
-    OpenMembers m;
+    OpenMembers m(kMembers);
     for (auto _ : state) {
         m.isc.sortBy(QStringLiteral("COGN"));
         m.isc.sortBy(QString());

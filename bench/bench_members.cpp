@@ -7,9 +7,6 @@
 #include "members/MemberFilters.h"
 #include "widgets/DataGrid.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -27,13 +24,8 @@ int countByWalking(Dataset& ds) {
     return n;
 }
 
-struct OpenMembers {
-    Dataset isc{benchConnection(), "ISC", "ISC", {"ID"}};
-    OpenMembers() { isc.open(MemberFilters::kAllMembers); }
-};
-
 void BM_SearchKeystroke(benchmark::State& state) {
-    OpenMembers m;
+    OpenMembers m(MemberFilters::kAllMembers);
     for (auto _ : state) {
         m.isc.setFilter(MemberFilters::searchPredicate(m.isc, 0, QStringLiteral("ro")));
         m.isc.setFiltered(true);
@@ -43,7 +35,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
 }
 
 void BM_PlainScanOfSurnames(benchmark::State& state) {
-    OpenMembers m;
+    OpenMembers m(MemberFilters::kAllMembers);
     const int cogn = m.isc.fieldIndex("COGN");
     for (auto _ : state) {
         int n = 0;
@@ -64,23 +56,12 @@ void BM_FilterMenuItem(benchmark::State& state) {
 }
 
 void BM_BareFetchOfTheSameStatement(benchmark::State& state) {
-    for (auto _ : state) {
-        QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-bare")));
-        q.setForwardOnly(true);
-        q.exec(kMenuStatement);
-        const int columns = q.record().count();
-        int rows = 0;
-        while (q.next()) {
-            for (int i = 0; i < columns; ++i)
-                benchmark::DoNotOptimize(q.value(i));
-            ++rows;
-        }
-        state.counters["rows"] = rows;
-    }
+    for (auto _ : state)
+        state.counters["rows"] = double(bareFetch(kMenuStatement));
 }
 
 void BM_AllOrNoneThroughTheGrid(benchmark::State& state) {
-    OpenMembers m;
+    OpenMembers m(MemberFilters::kAllMembers);
     DataGrid grid;
     grid.setDataset(m.isc, {{"COGN", "Cognome"}, {"NOME", "Nome"}});
     for (auto _ : state) {
