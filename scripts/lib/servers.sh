@@ -10,6 +10,8 @@
 # result, so this works with or without `set -euo pipefail` in the caller.
 
 _ZELVANO_SERVERS_HOME=$(cd "$(dirname "${BASH_SOURCE[0]}")/../servers" && pwd)
+# shellcheck source=process.sh
+source "$(dirname "${BASH_SOURCE[0]}")/process.sh"
 _ZELVANO_PYTHON=/usr/bin/python3 # Debian's, which has aiosmtpd and pyftpdlib
 _ZELVANO_HOST=127.0.0.1
 _ZELVANO_FB_PORT=3050
@@ -29,35 +31,6 @@ _zelvano_fail() {
 
 _zelvano_secret() {
     openssl rand -hex 16
-}
-
-_zelvano_port_open() {
-    (exec 3<>"/dev/tcp/$1/$2") 2>/dev/null
-}
-
-_zelvano_port_closed() {
-    ! _zelvano_port_open "$@"
-}
-
-# A zombie nobody has reaped yet counts as ended.
-_zelvano_process_alive() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    [[ ${stat##*) } != Z* ]]
-}
-
-_zelvano_process_gone() {
-    ! _zelvano_process_alive "$1"
-}
-
-# _zelvano_wait_until SECONDS COMMAND...: polls COMMAND every 0.1 s.
-_zelvano_wait_until() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
 }
 
 _zelvano_log_tail() {
@@ -96,7 +69,7 @@ _zelvano_make_certificate() {
 # The package's own server (fbguard + firebird) would hold port 3050 and the
 # security database; a server that another test run left behind too.
 _zelvano_free_firebird_port() {
-    _zelvano_port_open "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT" || return 0
+    zelvano_port_open "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT" || return 0
     pgrep -x fbguard >/dev/null || pgrep -x firebird >/dev/null ||
         _zelvano_fail "port $_ZELVANO_FB_PORT is taken by a process that is not Firebird" || return 1
     echo "zelvano servers: stopping the Firebird server that holds port $_ZELVANO_FB_PORT"
@@ -105,10 +78,10 @@ _zelvano_free_firebird_port() {
     fi
     pkill -x fbguard || true # first, or it would restart the server
     pkill -x firebird || true
-    if ! _zelvano_wait_until 5 _zelvano_port_closed "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT"; then
+    if ! zelvano_wait_until 5 zelvano_port_closed "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT"; then
         pkill -KILL -x firebird || true # its SIGTERM shutdown hangs now and then
     fi
-    _zelvano_wait_until "$_ZELVANO_STOP_TIMEOUT" _zelvano_port_closed "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT" ||
+    zelvano_wait_until "$_ZELVANO_STOP_TIMEOUT" zelvano_port_closed "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT" ||
         _zelvano_fail "port $_ZELVANO_FB_PORT is still taken after stopping Firebird"
 }
 
@@ -178,7 +151,7 @@ _zelvano_start_background() {
 }
 
 _zelvano_port_file_ready() {
-    [[ -s $1 ]] || { _zelvano_process_alive "$2" || return 2; return 1; }
+    [[ -s $1 ]] || { zelvano_process_alive "$2" || return 2; return 1; }
 }
 
 # Waits until the server has written its port; fails early if it died.
@@ -278,10 +251,8 @@ zelvano_servers_stop() {
         kill -TERM "$pid" 2>/dev/null || true
     done
     for pid in "${_ZELVANO_SERVER_PIDS[@]}"; do
-        if ! _zelvano_wait_until "$_ZELVANO_STOP_TIMEOUT" _zelvano_process_gone "$pid"; then
-            echo "zelvano servers: PID $pid ignored SIGTERM, killing it" >&2
-            kill -KILL "$pid" 2>/dev/null || true
-        fi
+        zelvano_kill_after_grace "$pid" "$_ZELVANO_STOP_TIMEOUT" \
+            "zelvano servers: PID $pid ignored SIGTERM, killing it" || true
         wait "$pid" 2>/dev/null || true # reap our own child
     done
     _ZELVANO_SERVER_PIDS=()
