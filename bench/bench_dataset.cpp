@@ -3,7 +3,7 @@
 #include "BenchDatabase.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
-#include "widgets/DatasetModel.h"
+#include "datawidgets/DatasetModel.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "members/MemberFilters.h"
-#include "widgets/DataGrid.h"
+#include "datawidgets/DataGrid.h"
 
 #include <benchmark/benchmark.h>
 

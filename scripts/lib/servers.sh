@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Test servers for the test run: Firebird on 127.0.0.1:3050, SMTP with
-# implicit TLS and FTP (explicit TLS and plain) on free ports.
+# Test servers for the test run, all private to it and on free ports of
+# 127.0.0.1: Firebird, SMTP with implicit TLS and FTP (explicit TLS and plain).
 #
 #   source scripts/lib/servers.sh
 #   trap zelvano_servers_stop EXIT
@@ -14,8 +14,8 @@ _ZELVANO_SERVERS_HOME=$(cd "$(dirname "${BASH_SOURCE[0]}")/../servers" && pwd)
 source "$(dirname "${BASH_SOURCE[0]}")/process.sh"
 _ZELVANO_PYTHON=/usr/bin/python3 # Debian's, which has aiosmtpd and pyftpdlib
 _ZELVANO_HOST=127.0.0.1
-_ZELVANO_FB_PORT=3050
-_ZELVANO_FB_SECURITY_DB=/var/lib/firebird/3.0/system/security3.fdb
+_ZELVANO_FB_SYSTEM_ROOT=/usr/lib/x86_64-linux-gnu/firebird/3.0 # the package's configuration
+_ZELVANO_FB_SERVER_BINARY=/usr/sbin/firebird
 _ZELVANO_FTP_PASSIVE_PORTS=30000-30199 # below the kernel's ephemeral range
 _ZELVANO_START_TIMEOUT=30
 _ZELVANO_STOP_TIMEOUT=15
@@ -66,41 +66,52 @@ _zelvano_make_certificate() {
 
 # --- Firebird ----------------------------------------------------------------
 
-# The package's own server (fbguard + firebird) would hold port 3050 and the
-# security database; a server that another test run left behind too.
-_zelvano_free_firebird_port() {
-    zelvano_port_open "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT" || return 0
-    pgrep -x fbguard >/dev/null || pgrep -x firebird >/dev/null ||
-        _zelvano_fail "port $_ZELVANO_FB_PORT is taken by a process that is not Firebird" || return 1
-    echo "zelvano servers: stopping the Firebird server that holds port $_ZELVANO_FB_PORT"
-    if [[ -d /run/systemd/system ]]; then
-        systemctl stop firebird3.0 2>/dev/null || true
-    fi
-    pkill -x fbguard || true # first, or it would restart the server
-    pkill -x firebird || true
-    if ! zelvano_wait_until 5 zelvano_port_closed "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT"; then
-        pkill -KILL -x firebird || true # its SIGTERM shutdown hangs now and then
-    fi
-    zelvano_wait_until "$_ZELVANO_STOP_TIMEOUT" zelvano_port_closed "$_ZELVANO_HOST" "$_ZELVANO_FB_PORT" ||
-        _zelvano_fail "port $_ZELVANO_FB_PORT is still taken after stopping Firebird"
+# A private server: its own root folder (configuration, security database, lock
+# folder), a free port, run as the calling user. The system's own Firebird, if
+# any, is never stopped, killed or reconfigured.
+
+# Prints a TCP port nobody listens on, from the kernel's choice.
+_zelvano_free_port() {
+    "$_ZELVANO_PYTHON" -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
-# Done through the embedded engine, which works only while no server runs.
-_zelvano_set_sysdba_password() {
-    local output
-    output=$(echo "ALTER USER SYSDBA PASSWORD '$1'; COMMIT;" |
-        env -u FIREBIRD_LOCK isql-fb -q -b -user SYSDBA "$_ZELVANO_FB_SECURITY_DB" 2>&1) ||
-        _zelvano_fail "cannot set the SYSDBA password: $output"
+# The server loads its character-set module from the root folder. It must be a copy:
+# through a symbolic link the module loads under another name and every character set
+# but the built-in ones is "not installed".
+_zelvano_copy_character_sets() {
+    mkdir -p "$1" && cp "$_ZELVANO_FB_SYSTEM_ROOT"/intl/* "$1/"
 }
 
-# The server runs as user firebird, which must reach the folder through every parent.
-_zelvano_make_firebird_dir() {
-    local dir=$1
-    _zelvano_fresh_dir "$dir" || return 1
-    chown firebird:firebird "$dir" && chmod 2770 "$dir" || return 1
-    setpriv --reuid=firebird --regid=firebird --init-groups test -w "$dir" -a -x "$dir" ||
-        _zelvano_fail "user firebird cannot write to $dir; every parent folder must be" \
-            "searchable by others (chmod o+x) or WORKDIR must lie elsewhere"
+_zelvano_make_firebird_root() {
+    local root=$1 port=$2
+    _zelvano_fresh_dir "$root" && mkdir -p "$root/lock" || return 1
+    cp "$_ZELVANO_FB_SYSTEM_ROOT/plugins.conf" "$root/" &&
+        ln -s "$_ZELVANO_FB_SYSTEM_ROOT/firebird.msg" "$root/firebird.msg" &&
+        _zelvano_copy_character_sets "$root/intl" ||
+        _zelvano_fail "cannot prepare the Firebird root folder $root" || return 1
+    cat >"$root/firebird.conf" <<CONF
+# Private test server of scripts/lib/servers.sh
+ServerMode = Super
+RemoteServicePort = $port
+RemoteBindAddress = $_ZELVANO_HOST
+SecurityDatabase = $root/security3.fdb
+UdfAccess = None
+CONF
+    cat >"$root/databases.conf" <<CONF
+security.db = $root/security3.fdb
+CONF
+}
+
+# A new security database with SYSDBA alone, made through the embedded engine
+# before the server starts (the system's one is neither read nor changed).
+_zelvano_make_security_database() {
+    local root=$1 output
+    output=$(FIREBIRD=$root FIREBIRD_LOCK=$root/lock isql-fb -q -b -user SYSDBA 2>&1 <<SQL
+CREATE DATABASE '$root/security3.fdb';
+CREATE USER SYSDBA PASSWORD '$2' USING PLUGIN Srp;
+COMMIT;
+SQL
+    ) || _zelvano_fail "cannot create the security database of the test server: $output"
 }
 
 # Creates, uses and drops a database over TCP, as the tests will.
@@ -122,20 +133,25 @@ SQL
 
 _zelvano_start_firebird() {
     local workdir=$1
-    _zelvano_free_firebird_port || return 1
+    [[ -x $_ZELVANO_FB_SERVER_BINARY && -f $_ZELVANO_FB_SYSTEM_ROOT/plugins.conf ]] ||
+        _zelvano_fail "Firebird 3 is not installed (run scripts/setup)" || return 1
     export ZELVANO_TEST_FB_HOST=$_ZELVANO_HOST
-    export ZELVANO_TEST_FB_PORT=$_ZELVANO_FB_PORT
+    export ZELVANO_TEST_FB_PORT
+    ZELVANO_TEST_FB_PORT=$(_zelvano_free_port) ||
+        _zelvano_fail "cannot find a free port for Firebird" || return 1
     export ZELVANO_TEST_FB_USER=SYSDBA
     export ZELVANO_TEST_FB_PASSWORD
     ZELVANO_TEST_FB_PASSWORD=$(_zelvano_secret) || return 1
+    export ZELVANO_TEST_FB_ROOT=$workdir/firebird-root
     export ZELVANO_TEST_FB_DIR=$workdir/firebird-db
     export ZELVANO_TEST_FB_PIDFILE=$workdir/firebird.pid
     export ZELVANO_TEST_FB_CTL=$_ZELVANO_SERVERS_HOME/firebird-ctl
-    _zelvano_set_sysdba_password "$ZELVANO_TEST_FB_PASSWORD" || return 1
-    _zelvano_make_firebird_dir "$ZELVANO_TEST_FB_DIR" || return 1
+    _zelvano_make_firebird_root "$ZELVANO_TEST_FB_ROOT" "$ZELVANO_TEST_FB_PORT" || return 1
+    _zelvano_make_security_database "$ZELVANO_TEST_FB_ROOT" "$ZELVANO_TEST_FB_PASSWORD" || return 1
+    _zelvano_fresh_dir "$ZELVANO_TEST_FB_DIR" || return 1
     _ZELVANO_FIREBIRD_STARTED=1
     "$ZELVANO_TEST_FB_CTL" start >/dev/null ||
-        _zelvano_fail "Firebird did not start; $(_zelvano_log_tail "$workdir/firebird.log")" || return 1
+        _zelvano_fail "the Firebird test server did not start; $(_zelvano_log_tail "$workdir/firebird.log")" || return 1
     _zelvano_check_firebird_database
 }
 

@@ -4,7 +4,7 @@
 #include "DatabaseSetup.h"
 #include "DemoInstallation.h"
 #include "FiscalCodeCommand.h"
-#include "app/Installation.h"
+#include "appbase/Installation.h"
 #include "common/AppError.h"
 #include "common/IniFile.h"
 #include "data/QibaseDatabase.h"

@@ -2,7 +2,7 @@
 
 #include "DatabaseSetup.h"
 #include "SyntheticRegister.h"
-#include "app/Installation.h"
+#include "appbase/Installation.h"
 #include "common/AppError.h"
 #include "common/IniFile.h"
 #include "common/Scrambler.h"

@@ -5,7 +5,7 @@
 
 #include "data/DataModule.h"
 #include "widgets/Guard.h"
-#include "widgets/Prompter.h"
+#include "common/Prompter.h"
 
 ConnectionAdmin::ConnectionAdmin(MainWindow& window) : m_window(window) {
     Ui::TfMain& ui = window.ui();

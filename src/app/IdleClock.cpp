@@ -1,7 +1,7 @@
 #include "IdleClock.h"
 
 #include "MainWindow.h"
-#include "Settings.h"
+#include "appbase/Settings.h"
 #include "ui_MainWindow.h"
 
 #include "data/DataModule.h"

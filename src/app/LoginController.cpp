@@ -1,18 +1,18 @@
 #include "LoginController.h"
 
 #include "IdleClock.h"
-#include "Installation.h"
+#include "appbase/Installation.h"
 #include "MainWindow.h"
 #include "ServerProbe.h"
-#include "Settings.h"
-#include "ShellModule.h"
+#include "appbase/Settings.h"
+#include "appbase/ShellModule.h"
 #include "ui_MainWindow.h"
 
 #include "common/FolderCleaner.h"
 #include "common/Scrambler.h"
 #include "data/DataModule.h"
 #include "widgets/Guard.h"
-#include "widgets/Prompter.h"
+#include "common/Prompter.h"
 #include "widgets/WaitCursor.h"
 
 #include <QFile>

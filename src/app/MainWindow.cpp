@@ -4,18 +4,18 @@
 
 #include "ConnectionAdmin.h"
 #include "IdleClock.h"
-#include "Installation.h"
+#include "appbase/Installation.h"
 #include "LoginController.h"
 #include "Modules.h"
-#include "Settings.h"
-#include "ShellModule.h"
+#include "appbase/Settings.h"
+#include "appbase/ShellModule.h"
 #include "UsersSection.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "widgets/Desktop.h"
 #include "widgets/FocusColors.h"
 #include "widgets/Guard.h"
-#include "widgets/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>

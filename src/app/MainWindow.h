@@ -1,8 +1,8 @@
 #pragma once
 
-#include "AppContext.h"
+#include "appbase/AppContext.h"
 
-#include "ShellModule.h"
+#include "appbase/ShellModule.h"
 
 #include <QMainWindow>
 

@@ -1,6 +1,6 @@
 #include "Modules.h"
 
-#include "AppContext.h"
+#include "appbase/AppContext.h"
 #include "fiscalcode/FiscalCodeModule.h"
 #include "members/MemberCardModule.h"
 #include "members/MembersTableModule.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ShellModule.h"
+#include "appbase/ShellModule.h"
 
 #include <memory>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "ui_UsersSection.h"
 
 #include "data/DataModule.h"
-#include "widgets/FieldLink.h"
+#include "datawidgets/FieldLink.h"
 #include "widgets/Guard.h"
 
 UsersSection::UsersSection(DataModule& dm, QWidget* parent)

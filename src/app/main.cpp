@@ -1,6 +1,6 @@
-#include "Installation.h"
+#include "appbase/Installation.h"
 #include "MainWindow.h"
-#include "Settings.h"
+#include "appbase/Settings.h"
 #include "data/DataModule.h"
 #include "widgets/Desktop.h"
 #include "widgets/Guard.h"

@@ -1,5 +1,7 @@
 #include "DateText.h"
 
+#include "common/Clock.h"
+
 #include <QRegularExpression>
 
 QDate parseShortDate(const QString& text) {
@@ -11,7 +13,7 @@ QDate parseShortDate(const QString& text) {
     if (m.capturedLength(3) == 2) {
         // Two-digit years fall within fifty years of today, as short dates do.
         year += 2000;
-        if (year > QDate::currentDate().year() + 50)
+        if (year > Clock::today().year() + 50)
             year -= 100;
     }
     return QDate(year, m.captured(2).toInt(), m.captured(1).toInt());

@@ -1,7 +1,8 @@
 #include "DataModule.h"
 
 #include "DatabaseError.h"
-#include "widgets/Prompter.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -137,7 +138,7 @@ void DataModule::bindMemberRules() {
     };
     ISC.hooks.beforeApplyUpdates = [this] {
         ISC.edit();
-        ISC.setValue(QStringLiteral("MODDATA2"), QDate::currentDate());
+        ISC.setValue(QStringLiteral("MODDATA2"), Clock::today());
         ISC.post();
     };
     ISC.hooks.beforeDelete = confirmation(QStringLiteral("Zelva: conferma eliminazione iscritto"),
@@ -181,7 +182,7 @@ void DataModule::bindSchoolAndClassRules() {
 
 void DataModule::bindListRules() {
     LISTEDES.hooks.afterInsert = [this] {
-        LISTEDES.setValue(QStringLiteral("DATA"), QDateTime::currentDateTime());
+        LISTEDES.setValue(QStringLiteral("DATA"), Clock::now());
         LISTEDES.post();
     };
     LISTEDES.hooks.beforeDelete =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Clock.h"
+
 #include <QDate>
 #include <QString>
 
@@ -22,4 +24,4 @@ struct DecodedCF {
 
 // Decodes sex, birth date and place code. A two-digit year later than today's year belongs
 // to the 1900s, any other to the 2000s.
-DecodedCF decodeFiscalCode(const QString& code, const QDate& today = QDate::currentDate());
+DecodedCF decodeFiscalCode(const QString& code, const QDate& today = Clock::today());

@@ -1,7 +1,7 @@
 #include "FiscalCodeModule.h"
 
 #include "FiscalCodeCardPanel.h"
-#include "app/AppContext.h"
+#include "appbase/AppContext.h"
 #include "data/DataModule.h"
 
 #include <QHBoxLayout>

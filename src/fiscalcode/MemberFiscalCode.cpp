@@ -3,11 +3,11 @@
 #include "ComuniRows.h"
 #include "FiscalCode.h"
 #include "FiscalCodeDecoder.h"
-#include "app/Installation.h"
+#include "appbase/Installation.h"
 #include "data/DataModule.h"
 #include "data/DatabaseError.h"
 #include "widgets/Guard.h"
-#include "widgets/Prompter.h"
+#include "common/Prompter.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Clock.h"
+
 #include <QDate>
 #include <functional>
 
@@ -23,7 +25,7 @@ public:
     void decodeCode();
 
     // Today's date, which decides the century of a two-digit year.
-    std::function<QDate()> today = [] { return QDate::currentDate(); };
+    std::function<QDate()> today = [] { return Clock::today(); };
 
 private:
     bool openComuni();

@@ -1,6 +1,7 @@
 #include "FtpConnection.h"
 
 #include "FtpError.h"
+#include "FtpListing.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -29,18 +30,6 @@ QString sizeFailure(const QString& name) {
 
 QStringList pathSegments(const QString& path) {
     return path.split(u'/', Qt::SkipEmptyParts);
-}
-
-QStringList namesOfListing(const QByteArray& listing) {
-    QStringList names;
-    for (QByteArray line : listing.split('\n')) {
-        line = line.trimmed();
-        // Some servers answer NLST with paths; the entry is the last part.
-        const QString name = QString::fromUtf8(line.mid(line.lastIndexOf('/') + 1));
-        if (!name.isEmpty() && name != u"." && name != u"..")
-            names << name;
-    }
-    return names;
 }
 
 struct Failure {

@@ -6,7 +6,7 @@
 #include "common/AppError.h"
 #include "ui_TfMain.h"
 #include "widgets/FocusColors.h"
-#include "widgets/Prompter.h"
+#include "common/Prompter.h"
 #include "widgets/WaitCursor.h"
 
 #include <QCollator>

@@ -3,7 +3,7 @@
 #include "MemberCardSave.h"
 #include "common/AppError.h"
 #include "data/DataModule.h"
-#include "widgets/Prompter.h"
+#include "common/Prompter.h"
 
 MailingLists::MailingLists(DataModule& dm, Prompter& prompter) : m_dm(dm), m_prompter(prompter) {}
 

@@ -1,10 +1,10 @@
 #include "MailingListsPage.h"
 
 #include "MemberCardControls.h"
-#include "app/AppContext.h"
+#include "appbase/AppContext.h"
 #include "data/DataModule.h"
 #include "ui_MailingListsPage.h"
-#include "widgets/FieldLink.h"
+#include "datawidgets/FieldLink.h"
 #include "widgets/Guard.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include "MemberCardNavigation.h"
 #include "MemberCardPage.h"
 #include "MemberCardQualificationsPage.h"
-#include "app/AppContext.h"
+#include "appbase/AppContext.h"
 #include "data/DataModule.h"
 #include "widgets/Guard.h"
-#include "widgets/Navigator.h"
+#include "datawidgets/Navigator.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>

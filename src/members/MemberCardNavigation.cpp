@@ -1,8 +1,9 @@
 #include "MemberCardNavigation.h"
 
+#include "common/Clock.h"
 #include "common/EmailAddress.h"
+#include "common/Prompter.h"
 #include "data/DataModule.h"
-#include "widgets/Prompter.h"
 
 #include <QDate>
 
@@ -32,7 +33,7 @@ void afterPost(DataModule& dm, Prompter& prompter) {
     Dataset& members = dm.ISC;
     // The date stays in the edit buffer: the next save or move stores it.
     members.edit();
-    members.setValue(QStringLiteral("MODDATA2"), QDate::currentDate());
+    members.setValue(QStringLiteral("MODDATA2"), Clock::today());
     const QString email = members.text(QStringLiteral("EMAIL"));
     if (!email.isEmpty() && !IsValidEmail(email)) {
         prompter.warning(QStringLiteral("Zelva: verifica indirizzo e-mail"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/Navigator.h"
+#include "datawidgets/Navigator.h"
 
 class DataModule;
 class Prompter;

@@ -2,12 +2,12 @@
 
 #include "MemberCardControls.h"
 #include "widgets/SplitButton.h"
-#include "app/AppContext.h"
-#include "app/Installation.h"
+#include "appbase/AppContext.h"
+#include "appbase/Installation.h"
 #include "data/DataModule.h"
 #include "ui_MemberCardPage.h"
 #include "widgets/DateField.h"
-#include "widgets/FieldLink.h"
+#include "datawidgets/FieldLink.h"
 #include "widgets/Guard.h"
 #include "widgets/NumericKeyFilter.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/DataModule.h"
 #include "ui_MemberCardQualificationsPage.h"
-#include "widgets/FieldLink.h"
+#include "datawidgets/FieldLink.h"
 
 #include <QHeaderView>
 

@@ -5,15 +5,16 @@
 #include "ui_MembersFilterBar.h"
 #include "ui_MembersSearchBar.h"
 #include "ui_MembersTableTab.h"
+#include "common/Clock.h"
 
-#include "app/AppContext.h"
+#include "appbase/AppContext.h"
 #include "common/DateText.h"
 #include "data/DataModule.h"
-#include "widgets/DataGrid.h"
-#include "widgets/FieldLink.h"
+#include "datawidgets/DataGrid.h"
+#include "datawidgets/FieldLink.h"
 #include "widgets/Guard.h"
-#include "widgets/ListCount.h"
-#include "widgets/Prompter.h"
+#include "datawidgets/ListCount.h"
+#include "common/Prompter.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -133,7 +134,7 @@ void MembersTableModule::buildGrid() {
     m_tabUi->NavISC1->setDataset(&members());
     m_tabUi->NavISC1->setVisibleButtons(Navigator::browseActions());
     FieldLink::bind(m_tabUi->ID_ISC1, members(), QStringLiteral("ID"), FieldLink::ReadOnly);
-    m_tabUi->DataUltimaModifica->setNullableDate(QDate::currentDate());
+    m_tabUi->DataUltimaModifica->setNullableDate(Clock::today());
 }
 
 void MembersTableModule::buildFilterMenu() {
@@ -264,7 +265,7 @@ void MembersTableModule::Tab1Show() {
     m_searchUi->cbCercaIscritto->setEnabled(true);
     m_searchUi->eCercaIscritto->setEnabled(true);
     AutoSizeDBGrid(grid());
-    m_tabUi->DataUltimaModifica->setNullableDate(QDate::currentDate());
+    m_tabUi->DataUltimaModifica->setNullableDate(Clock::today());
 }
 
 // ---------------------------------------------------------------- search

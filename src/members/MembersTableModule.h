@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ShellModule.h"
+#include "appbase/ShellModule.h"
 
 #include <QHash>
 #include <QMenu>

@@ -4,7 +4,7 @@
 #include "QuickActionCredentials.h"
 #include "common/EmailAddress.h"
 #include "data/DataModule.h"
-#include "widgets/Prompter.h"
+#include "common/Prompter.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "ClassesTab.h"
 
 #include "PrefixSearch.h"
-#include "app/AppContext.h"
+#include "appbase/AppContext.h"
 #include "data/DataModule.h"
 #include "ui_ClassesTab.h"
-#include "widgets/FieldLink.h"
+#include "datawidgets/FieldLink.h"
 #include "widgets/Guard.h"
-#include "widgets/ListCount.h"
+#include "datawidgets/ListCount.h"
 
 #include <QKeyEvent>
 #include <QTabWidget>

@@ -1,11 +1,11 @@
 #include "SchoolMenus.h"
 
 #include "OfficeList.h"
-#include "app/AppContext.h"
-#include "app/Installation.h"
+#include "appbase/AppContext.h"
+#include "appbase/Installation.h"
 #include "data/DataModule.h"
 #include "widgets/LookupMenu.h"
-#include "widgets/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 #include "ClassChooser.h"
 #include "ClassesTab.h"
 #include "SchoolsTab.h"
-#include "app/AppContext.h"
+#include "appbase/AppContext.h"
 #include "widgets/Guard.h"
 
 #include <QLayout>

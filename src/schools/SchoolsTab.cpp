@@ -1,15 +1,15 @@
 #include "SchoolsTab.h"
 
 #include "PrefixSearch.h"
-#include "app/AppContext.h"
+#include "appbase/AppContext.h"
 #include "data/DataModule.h"
 #include "ui_SchoolsTab.h"
-#include "widgets/FieldLink.h"
+#include "datawidgets/FieldLink.h"
 #include "widgets/Guard.h"
-#include "widgets/ListCount.h"
+#include "datawidgets/ListCount.h"
 #include "widgets/SplitButton.h"
 #include "widgets/NumericKeyFilter.h"
-#include "widgets/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QKeyEvent>
 #include <QLabel>

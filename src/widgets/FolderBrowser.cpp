@@ -1,6 +1,6 @@
 #include "FolderBrowser.h"
 
-#include "Prompter.h"
+#include "common/Prompter.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "LookupMenu.h"
 
-#include "Prompter.h"
+#include "common/Prompter.h"
 
 #include <QCollator>
 

@@ -1,6 +1,6 @@
 #include "NumericKeyFilter.h"
 
-#include "Prompter.h"
+#include "common/Prompter.h"
 
 #include <QEvent>
 #include <QKeyEvent>

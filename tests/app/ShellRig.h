@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/IdleClock.h"
-#include "app/Installation.h"
+#include "appbase/Installation.h"
 #include "app/LoginController.h"
 #include "app/MainWindow.h"
-#include "app/Settings.h"
+#include "appbase/Settings.h"
 #include "common/Scrambler.h"
 #include "data/DataModule.h"
 #include "support/FakeDesktop.h"

@@ -305,6 +305,7 @@ private slots:
         QCOMPARE(rig.prompter.last().caption, QStringLiteral("Zelva: esplora cartella"));
         QCOMPARE(rig.prompter.last().text,
                  QStringLiteral("La cartella \"Cartella condivisa dei report non ancora creata\" non è stata trovata."));
+        rig.prompter.answerCancel();
         rig.ui().EsploraCartellaPrincipale->trigger();
         QCOMPARE(rig.prompter.last().kind, Kind::OpenFile);
         QCOMPARE(rig.prompter.last().caption, QStringLiteral("Contenuto della cartella principale"));

@@ -72,6 +72,8 @@ private slots:
         auto rig = loggedIn();
         const int members = rig->dm->ISC.recordCount();
         QVERIFY(TestServers::firebirdCtl(*server, "kill"));
+        // Asked by the refresh, and again when the handler's message has been shown.
+        rig->prompter.answerNo();
         rig->prompter.answerNo();
         Guard::run([&] { rig->dm->ISC.refresh(); }); // any database work finds the server gone
         QCOMPARE(rig->status(0), QStringLiteral("Stato della connessione: CHIUSA"));

@@ -2,8 +2,8 @@
 #include "data/DataModule.h"
 #include "support/FakePrompter.h"
 #include "support/TestDatabase.h"
-#include "widgets/DataGrid.h"
-#include "widgets/Navigator.h"
+#include "datawidgets/DataGrid.h"
+#include "datawidgets/Navigator.h"
 
 #include <QComboBox>
 #include <QLineEdit>

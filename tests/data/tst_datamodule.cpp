@@ -1,6 +1,7 @@
 #include "data/DataModule.h"
 #include "data/DatabaseError.h"
 #include "support/FakePrompter.h"
+#include "support/FixedClock.h"
 #include "support/TestDatabase.h"
 
 #include <QTest>
@@ -10,6 +11,7 @@ using Kind = FakePrompter::Kind;
 // The rules of the data module, through the real datasets on a real database.
 class TestDataModule : public QObject {
     Q_OBJECT
+    FixedClock clock;
 
     std::unique_ptr<TestDatabase> tdb;
     std::unique_ptr<FakePrompter> prompter;
@@ -67,7 +69,7 @@ private slots:
         dm->ISC.edit();
         dm->ISC.setValue("NOTE", "nota");
         dm->SaveISC();
-        QCOMPARE(scalar("SELECT MODDATA2 FROM ISC WHERE ID = 1").toDate(), QDate::currentDate());
+        QCOMPARE(scalar("SELECT MODDATA2 FROM ISC WHERE ID = 1").toDate(), clock.today());
         QCOMPARE(scalar("SELECT NOTE FROM ISC WHERE ID = 1").toString(), QStringLiteral("nota"));
         QVERIFY(!dm->ISC.cachedUpdates());
         QCOMPARE(dm->ISC.state(), Dataset::State::Browse);

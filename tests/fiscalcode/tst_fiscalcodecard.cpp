@@ -1,8 +1,9 @@
-#include "app/Installation.h"
-#include "app/Settings.h"
+#include "appbase/Installation.h"
+#include "appbase/Settings.h"
 #include "data/DataModule.h"
 #include "fiscalcode/FiscalCodeCardPanel.h"
 #include "support/FakePrompter.h"
+#include "support/FixedClock.h"
 #include "support/TestDatabase.h"
 #include "widgets/Guard.h"
 
@@ -38,6 +39,7 @@ const QStringList kColumns = {"COGN", "NOME", "SESSO", "NDATA", "NCOM", "NPROV",
 // copy of the real municipalities database beside the program.
 class TestFiscalCodeCard : public QObject {
     Q_OBJECT
+    FixedClock clock;
 
     TestDatabase m_db;
     QTemporaryDir m_appDir;
@@ -158,7 +160,7 @@ private slots:
         const QVariantMap stored = storedMember();
         QCOMPARE(stored["CF"].toString(), code);
         QCOMPARE(stored["NPROV"].toString(), prov.isEmpty() ? cardProv : prov);
-        QCOMPARE(stored["MODDATA2"].toDate(), code.isEmpty() ? QDate() : QDate::currentDate());
+        QCOMPARE(stored["MODDATA2"].toDate(), code.isEmpty() ? QDate() : clock.today());
         QCOMPARE(stored["NCOM"].toString(), place); // never rewritten
         QCOMPARE(m_dm->ISC.text("CF"), code);
         QVERIFY(m_reported.isEmpty());
@@ -232,7 +234,7 @@ private slots:
         QCOMPARE(stored["NCOM"].toString(), place);
         QCOMPARE(stored["NPROV"].toString(), prov);
         QCOMPARE(stored["CF"].toString(), code);
-        QCOMPARE(stored["MODDATA2"].toDate(), QDate::currentDate()); // saved in every case
+        QCOMPARE(stored["MODDATA2"].toDate(), clock.today()); // saved in every case
         QCOMPARE(m_dm->ISC.value("NDATA").toDate(), birth);
         QVERIFY(m_prompter.calls().isEmpty());
         QVERIFY(m_reported.isEmpty());
@@ -281,7 +283,7 @@ private slots:
         const QVariantMap stored = storedMember();
         QCOMPARE(stored["NDATA"].toDate(), QDate(2000, 1, 1));
         QVERIFY(stored["SESSO"].isNull());
-        QCOMPARE(stored["MODDATA2"].toDate(), QDate::currentDate());
+        QCOMPARE(stored["MODDATA2"].toDate(), clock.today());
         QCOMPARE(m_reported, QStringList{"L'anno o il giorno di nascita del codice fiscale "
                                          "* RSSMRA70C4xH501N * non sono numeri."});
     }

@@ -1,4 +1,5 @@
 #include "MemberCardRig.h"
+#include "support/FixedClock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -9,6 +10,7 @@ using Kind = FakePrompter::Kind;
 // database.
 class TestMailingLists : public QObject {
     Q_OBJECT
+    FixedClock clock;
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
@@ -26,7 +28,7 @@ private slots:
         rig.click("bSaveDesL2");
         QCOMPARE(rig.stored(2, "L2").toString(), QStringLiteral("GITA"));
         QCOMPARE(rig.find<QLineEdit>("L2")->text(), QStringLiteral("GITA"));
-        QCOMPARE(rig.stored(2, "MODDATA2").toDate(), QDate::currentDate());
+        QCOMPARE(rig.stored(2, "MODDATA2").toDate(), clock.today());
     }
 
     void assigningAnEmptyBoxOnlySaves() {
@@ -36,7 +38,7 @@ private slots:
         rig.find<QLineEdit>("eL4")->clear();
         rig.click("bSaveDesL4");
         QCOMPARE(rig.stored(1, "L4").toString(), QStringLiteral("VECCHIA"));
-        QCOMPARE(rig.stored(1, "MODDATA2").toDate(), QDate::currentDate());
+        QCOMPARE(rig.stored(1, "MODDATA2").toDate(), clock.today());
     }
 
     void removingOneMember() {
@@ -95,7 +97,6 @@ private slots:
     void savingNamesOnAnEmptyTableCreatesOneRow() {
         MemberCardRig rig;
         rig.start();
-        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         QTest::keyClicks(rig.find<QLineEdit>("L1DES_edit"), "Direttivo");
         QTest::keyClicks(rig.find<QLineEdit>("L8DES_edit"), "Coro");
         rig.click("bSaveNomeL3"); // any of the eight saves all names
@@ -103,7 +104,7 @@ private slots:
         QCOMPARE(
             rig.count("SELECT COUNT(*) FROM LISTEDES WHERE L1DES = 'Direttivo' AND L8DES = 'Coro'"),
             1);
-        QCOMPARE(rig.count("SELECT COUNT(*) FROM LISTEDES WHERE DATA >= ?", {before}), 1);
+        QCOMPARE(rig.count("SELECT COUNT(*) FROM LISTEDES WHERE DATA = ?", {clock.now()}), 1);
         QTest::keyClicks(rig.find<QLineEdit>("L2DES_edit"), "Gite");
         rig.click("bSaveNomeL2");
         QCOMPARE(

@@ -1,5 +1,6 @@
 #include "MemberCardRig.h"
-#include "widgets/Navigator.h"
+#include "support/FixedClock.h"
+#include "datawidgets/Navigator.h"
 
 #include <QDate>
 #include <QToolButton>
@@ -10,6 +11,7 @@ using Kind = FakePrompter::Kind;
 // the real main window and an embedded database.
 class TestMemberCard : public QObject {
     Q_OBJECT
+    FixedClock clock;
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
@@ -97,7 +99,7 @@ private slots:
             QCOMPARE(rig.dm().ISC.value(it.key()).toString(), it.value().toString());
         }
         if (!after.contains("MODDATA2"))
-            QCOMPARE(rig.stored(7, "MODDATA2").toDate(), QDate::currentDate());
+            QCOMPARE(rig.stored(7, "MODDATA2").toDate(), clock.today());
     }
 
     void menusAreBuiltFromTheTables() {
@@ -230,10 +232,10 @@ private slots:
                      QStringLiteral("Zelva: verifica indirizzo e-mail"));
         // The date waits in the edit buffer for the next save or move.
         QCOMPARE(rig.dm().ISC.state(), Dataset::State::Edit);
-        QCOMPARE(rig.dm().ISC.value("MODDATA2").toDate(), QDate::currentDate());
+        QCOMPARE(rig.dm().ISC.value("MODDATA2").toDate(), clock.today());
         QCOMPARE(rig.stored(3, "MODDATA2").toDate(), QDate(2020, 1, 1));
         rig.dm().ISC.checkBrowseMode();
-        QCOMPARE(rig.stored(3, "MODDATA2").toDate(), QDate::currentDate());
+        QCOMPARE(rig.stored(3, "MODDATA2").toDate(), clock.today());
     }
 
     void stateColours() {

@@ -3,7 +3,7 @@
 
 #include "members/MemberFilters.h"
 #include "members/MembersTableModule.h"
-#include "widgets/DataGrid.h"
+#include "datawidgets/DataGrid.h"
 #include "widgets/DateField.h"
 #include "widgets/DropDownComboBox.h"
 

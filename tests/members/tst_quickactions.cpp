@@ -1,4 +1,5 @@
 #include "MemberCardRig.h"
+#include "support/FixedClock.h"
 #include "members/QuickActionCredentials.h"
 
 #include <QDate>
@@ -10,6 +11,7 @@ using Kind = FakePrompter::Kind;
 // lower-casing, on the real main window and an embedded database.
 class TestQuickActions : public QObject {
     Q_OBJECT
+    FixedClock clock;
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
@@ -41,7 +43,7 @@ private slots:
         rig.click(button);
         QCOMPARE(rig.stored(2, column).isNull(), value.isNull());
         QCOMPARE(rig.stored(2, column).toString(), value.toString());
-        QCOMPARE(rig.stored(2, "MODDATA2").toDate(), QDate::currentDate());
+        QCOMPARE(rig.stored(2, "MODDATA2").toDate(), clock.today());
         QVERIFY(rig.stored(1, "MODDATA2").isNull());
         QVERIFY(rig.prompter().calls().isEmpty());
     }
@@ -227,7 +229,7 @@ private slots:
         QVERIFY(rig.stored(4, "EMAIL").isNull());
         QCOMPARE(rig.stored(5, "EMAIL").toString(), QStringLiteral("elena@scuola.it"));
         QCOMPARE(members.value("ID").toInt(), 5); // the walk ends on the last shown row
-        QCOMPARE(rig.stored(5, "MODDATA2").toDate(), QDate::currentDate());
+        QCOMPARE(rig.stored(5, "MODDATA2").toDate(), clock.today());
         QVERIFY(!members.isEditing());
     }
 };

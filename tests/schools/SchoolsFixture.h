@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AppContext.h"
-#include "app/Installation.h"
-#include "app/Settings.h"
+#include "appbase/AppContext.h"
+#include "appbase/Installation.h"
+#include "appbase/Settings.h"
 #include "data/DataModule.h"
 #include "support/FakeDesktop.h"
 #include "support/FakePrompter.h"

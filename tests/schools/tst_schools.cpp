@@ -368,6 +368,7 @@ private slots:
         QDir(fx->appPath).mkpath("Zelvano_Allegati");
         writeFileAtomically(fx->appPath + "Zelvano_Allegati/ZelvaUfficio.txt", bytes);
         open();
+        fx->prompter.answerCancel();
         ui().bMenuUfficio->click();
         QCOMPARE(fx->prompter.lastMenuEntries, entries);
     }

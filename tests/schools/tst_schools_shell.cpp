@@ -1,6 +1,6 @@
 #include "../app/ShellRig.h"
-#include "widgets/DataGrid.h"
-#include "widgets/Navigator.h"
+#include "datawidgets/DataGrid.h"
+#include "datawidgets/Navigator.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -103,9 +103,9 @@ private slots:
         rig.start();
         rig.login("admin", "pw");
         for (const char* name : {"cbCercaIscritto", "eCercaIscritto"}) {
-            if (!rig.window->findChild<QWidget*>(name)) // until the members table has them
-                (new QLineEdit(rig.ui().PanelConnMembri))->setObjectName(name);
-            rig.window->findChild<QWidget*>(name)->setEnabled(true);
+            QWidget* search = rig.window->findChild<QWidget*>(name);
+            QVERIFY2(search, name);
+            search->setEnabled(true);
         }
         rig.ui().PageControl->setCurrentWidget(rig.ui().Tab4);
         QVERIFY(rig.window->findChild<QWidget*>("eCercaIscritto")->isEnabled());

@@ -1,5 +1,60 @@
 #include "FakePrompter.h"
 
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QByteArray currentTestFunction() {
+    const char* name = QTest::currentTestFunction();
+    return name ? QByteArray(name) : QByteArray();
+}
+
+} // namespace
+
+FakePrompter::~FakePrompter() {
+    if (!m_answers.isEmpty())
+        fail(QStringLiteral("%1 queued answer(s) were never used").arg(m_answers.size()));
+}
+
+void FakePrompter::fail(const QString& message) const {
+    const QByteArray text = ("FakePrompter: " + message).toUtf8();
+    if (QTest::currentTestFunction()) {
+        QTest::qFail(text.constData(), __FILE__, __LINE__);
+        return;
+    }
+    // Outside a test function QtTest cannot record a failure: end the run.
+    std::fprintf(stderr, "%s\n", text.constData());
+    std::abort();
+}
+
+void FakePrompter::checkLeftovers() {
+    if (m_answers.isEmpty() || m_answersQueuedIn == currentTestFunction())
+        return;
+    const int left = m_answers.size();
+    m_answers.clear();
+    fail(QStringLiteral("%1 answer(s) queued in %2() were never used")
+             .arg(left)
+             .arg(QString::fromLatin1(m_answersQueuedIn)));
+}
+
+void FakePrompter::queue(const QVariant& answer) {
+    checkLeftovers();
+    m_answersQueuedIn = currentTestFunction();
+    m_answers << answer;
+}
+
+QVariant FakePrompter::takeAnswer(const QString& dialog) {
+    checkLeftovers();
+    if (m_answers.isEmpty()) {
+        fail(QStringLiteral("no answer queued for: %1").arg(dialog));
+        return {};
+    }
+    return m_answers.takeFirst();
+}
+
 int FakePrompter::count(Kind kind) const {
     int n = 0;
     for (const Call& c : m_calls)
@@ -29,17 +84,15 @@ void FakePrompter::error(const QString& caption, const QString& text) {
 
 bool FakePrompter::question(const QString& caption, const QString& text) {
     m_calls << Call{Kind::Question, caption, text};
-    return !m_answers.isEmpty() && m_answers.takeFirst().toBool();
+    return takeAnswer(QStringLiteral("question \"%1\"").arg(text)).toBool();
 }
 
 void FakePrompter::message(const QString& text) {
     m_calls << Call{Kind::Message, {}, text};
 }
 
-std::optional<QString> FakePrompter::nextText() {
-    if (m_answers.isEmpty())
-        return std::nullopt;
-    const QVariant answer = m_answers.takeFirst();
+std::optional<QString> FakePrompter::nextText(const QString& dialog) {
+    const QVariant answer = takeAnswer(dialog);
     return answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt;
 }
 
@@ -48,7 +101,7 @@ std::optional<QString> FakePrompter::openFile(const QString& caption, const QStr
     m_calls << Call{Kind::OpenFile, caption, folder};
     lastProposal = folder;
     lastFilter = filter;
-    return nextText();
+    return nextText(QStringLiteral("open-file dialog \"%1\"").arg(caption));
 }
 
 std::optional<QString> FakePrompter::saveFile(const QString& caption, const QString& proposedPath,
@@ -56,20 +109,20 @@ std::optional<QString> FakePrompter::saveFile(const QString& caption, const QStr
     m_calls << Call{Kind::SaveFile, caption, proposedPath};
     lastProposal = proposedPath;
     lastFilter = filter;
-    return nextText();
+    return nextText(QStringLiteral("save-file dialog \"%1\"").arg(caption));
 }
 
 std::optional<QString> FakePrompter::chooseFolder(const QString& caption, const QString& folder) {
     m_calls << Call{Kind::ChooseFolder, caption, folder};
     lastProposal = folder;
-    return nextText();
+    return nextText(QStringLiteral("folder dialog \"%1\"").arg(caption));
 }
 
 std::optional<QString> FakePrompter::inputText(const QString& caption, const QString& prompt,
                                                const QString& proposed) {
     m_calls << Call{Kind::InputText, caption, prompt};
     lastProposal = proposed;
-    return nextText();
+    return nextText(QStringLiteral("input dialog \"%1\"").arg(prompt));
 }
 
 std::optional<QString> FakePrompter::chooseFromMenu(QWidget*, const QStringList& entries,
@@ -77,5 +130,5 @@ std::optional<QString> FakePrompter::chooseFromMenu(QWidget*, const QStringList&
     m_calls << Call{Kind::Menu, {}, entries.join(u'\n')};
     lastMenuEntries = entries;
     lastMenuPointSize = pointSize;
-    return nextText();
+    return nextText(QStringLiteral("menu of %1 entries").arg(entries.size()));
 }

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "widgets/Prompter.h"
+#include "common/Prompter.h"
 
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 // Records every dialog the code under test asks for and answers from a script.
-// Questions answer No and dialogs Cancel unless an answer was queued.
+// A question or dialog without a queued answer fails the test (queue answerNo() or
+// answerCancel() where that is the answer meant), and so do answers that no dialog used:
+// checked when the prompter is first used in another test function, and when it ends.
 class FakePrompter : public Prompter {
 public:
     enum class Kind { Warning, Information, Error, Question, Message, OpenFile, SaveFile,
@@ -18,13 +20,19 @@ public:
         QString text;
     };
 
+    FakePrompter() = default;
+    ~FakePrompter() override;
+    FakePrompter(const FakePrompter&) = delete;
+    FakePrompter& operator=(const FakePrompter&) = delete;
+
     // Queue answers, consumed in order by questions (bool) and dialogs (QString).
-    void answerYes() { m_answers << QVariant(true); }
-    void answerNo() { m_answers << QVariant(false); }
-    void answerText(const QString& text) { m_answers << QVariant(text); }
-    void answerCancel() { m_answers << QVariant(); }
+    void answerYes() { queue(QVariant(true)); }
+    void answerNo() { queue(QVariant(false)); }
+    void answerText(const QString& text) { queue(QVariant(text)); }
+    void answerCancel() { queue(QVariant()); }
 
     const QList<Call>& calls() const { return m_calls; }
+    // Forgets the calls and drops the queued answers on purpose.
     void clear() { m_calls.clear(); m_answers.clear(); }
     bool hasPendingAnswers() const { return !m_answers.isEmpty(); }
     // The last call; an empty message when nothing was asked.
@@ -56,7 +64,14 @@ public:
     int lastMenuPointSize = 0;
 
 private:
-    std::optional<QString> nextText();
+    void queue(const QVariant& answer);
+    // The next queued answer; fails the test when there is none.
+    QVariant takeAnswer(const QString& dialog);
+    std::optional<QString> nextText(const QString& dialog);
+    // Fails when answers queued in an earlier test function are still waiting.
+    void checkLeftovers();
+    void fail(const QString& message) const;
     QList<Call> m_calls;
     QList<QVariant> m_answers;
+    QByteArray m_answersQueuedIn; // the test function that queued m_answers
 };

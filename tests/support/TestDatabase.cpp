@@ -3,9 +3,6 @@
 #include <QFile>
 #include <QUuid>
 
-#include <pwd.h>
-#include <unistd.h>
-
 namespace {
 
 QString copyOrFail(const QString& from, const QString& to) {
@@ -15,12 +12,6 @@ QString copyOrFail(const QString& from, const QString& to) {
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                   QFile::WriteGroup);
     return to;
-}
-
-void giveToFirebird(const QString& path) {
-    const passwd* pw = getpwnam("firebird");
-    if (pw && chown(QFile::encodeName(path).constData(), pw->pw_uid, pw->pw_gid) != 0)
-        qWarning("cannot give %s to the firebird account", qPrintable(path));
 }
 
 } // namespace
@@ -42,7 +33,6 @@ TestDatabase::TestDatabase(const TestServers::Firebird& server) {
     m_serverCopy = server.dir + QStringLiteral("/test-%1.fdb")
                                     .arg(QUuid::createUuid().toString(QUuid::Id128));
     copyOrFail(templateDir() + QStringLiteral("/ZELVANO.FDB"), m_serverCopy);
-    giveToFirebird(m_serverCopy);
     m_target.host = server.host;
     m_target.port = server.port;
     m_target.path = m_serverCopy;

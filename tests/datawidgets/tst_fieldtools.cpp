@@ -3,7 +3,7 @@
 #include "support/FakePrompter.h"
 #include "support/TestDatabase.h"
 #include "widgets/DateField.h"
-#include "widgets/FieldLink.h"
+#include "datawidgets/FieldLink.h"
 #include "widgets/FocusColors.h"
 #include "widgets/NumericKeyFilter.h"
 #include "widgets/StringGridTools.h"

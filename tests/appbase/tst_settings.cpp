@@ -1,5 +1,5 @@
-#include "app/Installation.h"
-#include "app/Settings.h"
+#include "appbase/Installation.h"
+#include "appbase/Settings.h"
 #include "common/AppError.h"
 #include "common/Scrambler.h"
 

@@ -1,6 +1,6 @@
 #include "Navigator.h"
 
-#include "Guard.h"
+#include "widgets/Guard.h"
 #include "data/Dataset.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "support/TestDatabase.h"
-#include "widgets/DataGrid.h"
-#include "widgets/Navigator.h"
+#include "datawidgets/DataGrid.h"
+#include "datawidgets/Navigator.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>

@@ -1,9 +1,9 @@
 #include "FieldLink.h"
 
-#include "DateField.h"
+#include "widgets/DateField.h"
 #include "FieldFormat.h"
-#include "FocusColors.h"
-#include "Guard.h"
+#include "widgets/FocusColors.h"
+#include "widgets/Guard.h"
 #include "data/Dataset.h"
 
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "DataGrid.h"
 
-#include "Guard.h"
-#include "WaitCursor.h"
+#include "widgets/Guard.h"
+#include "widgets/WaitCursor.h"
 
 #include <QHeaderView>
 

@@ -1,0 +1,22 @@
+#include "Clock.h"
+
+namespace {
+
+std::function<QDateTime()>& source() {
+    static std::function<QDateTime()> s;
+    return s;
+}
+
+} // namespace
+
+QDateTime Clock::now() {
+    return source() ? source()() : QDateTime::currentDateTime();
+}
+
+QDate Clock::today() {
+    return now().date();
+}
+
+void Clock::setSource(std::function<QDateTime()> s) {
+    source() = std::move(s);
+}
