@@ -29,8 +29,7 @@ public:
     // true when the database is a local file.
     bool IsConnectedToInternet() const;
 
-    // Opens the backup window modally to download the local copy; unset until that window
-    // exists in the program.
+    // Opens the backup window modally to download the local copy; the main window sets it.
     std::function<void()> openBackupWindow;
 
 private:

@@ -10,6 +10,7 @@
 #include "appbase/Settings.h"
 #include "appbase/ShellModule.h"
 #include "UsersSection.h"
+#include "backup/TfFormGBAK.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "widgets/Desktop.h"
@@ -130,6 +131,8 @@ void MainWindow::connectMenu() {
             Guard::slot([this] { ZelvaModuloWebClick(); }));
     connect(m_ui->ZelvaCredenziali, &QAction::triggered, this,
             Guard::slot([this] { ZelvaCredenzialiClick(); }));
+    connect(m_ui->Scaricaaggiornadatabase1, &QAction::triggered, this,
+            Guard::slot([this] { BackupToLocalClick(); }));
     // "Gestione area riservata..." has no action: the FTP client is a program of its own.
 }
 
@@ -158,6 +161,7 @@ void MainWindow::attachDataModule(DataModule& dm) {
     m_idleClock = std::make_unique<IdleClock>(*this);
     m_connectionAdmin = std::make_unique<ConnectionAdmin>(*this);
     m_login = std::make_unique<LoginController>(*this);
+    m_login->openBackupWindow = [this] { BackupToLocalClick(); };
 }
 
 // ---------------------------------------------------------------- window events
@@ -295,6 +299,10 @@ void MainWindow::ZelvaModuloWebClick() {
 
 void MainWindow::ZelvaCredenzialiClick() {
     m_desktop.openUrl(QUrl(m_installation.portalHost() + QStringLiteral("/login/credenziali.php")));
+}
+
+void MainWindow::BackupToLocalClick() {
+    TfFormGBAK::openOnce(m_installation, m_prompter, this);
 }
 
 // ---------------------------------------------------------------- failures

@@ -67,6 +67,8 @@ public:
     void ZelvadiMorlengoHomePageClick();
     void ZelvaModuloWebClick();
     void ZelvaCredenzialiClick();
+    // Opens the backup window, unless it is open already.
+    void BackupToLocalClick();
     // Ctrl with the keypad "+" or "-": scales the window and its fonts.
     void scaleBy(int numerator, int denominator);
 

@@ -1,10 +1,12 @@
 #include "ShellRig.h"
 
 #include "app/ConnectionAdmin.h"
+#include "backup/TfFormGBAK.h"
 #include "data/Connection.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QTimer>
 
 using Kind = FakePrompter::Kind;
 
@@ -107,7 +109,15 @@ private slots:
                                                    "vuoi scaricarlo adesso?"));
         QCOMPARE(rig.prompter.calls().size(), 1);
         rig.prompter.answerYes();
+        bool backupWindowOpened = false; // and closed without a download
+        QTimer::singleShot(0, [&] {
+            if (TfFormGBAK* window = TfFormGBAK::current()) {
+                backupWindowOpened = true;
+                window->close();
+            }
+        });
         rig.login("admin", "pw");
+        QVERIFY(backupWindowOpened);
         QVERIFY(rig.prompter.asked(Kind::Information, "Il database locale non è stato scaricato."));
     }
 

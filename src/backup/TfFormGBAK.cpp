@@ -1,0 +1,151 @@
+#include "TfFormGBAK.h"
+
+#include "ui_TfFormGBAK.h"
+
+#include "GbakCommand.h"
+#include "LocalCopyDownload.h"
+#include "appbase/Installation.h"
+#include "common/FolderCleaner.h"
+#include "common/Prompter.h"
+#include "widgets/Guard.h"
+#include "widgets/WaitCursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+
+namespace {
+
+constexpr QSize kClientSize(694, 381);
+TfFormGBAK* openWindow = nullptr;
+
+const QString kFolderCaption = QStringLiteral("Contenuto della cartella * GBAK_Data *");
+
+} // namespace
+
+TfFormGBAK::TfFormGBAK(const Installation& installation, Prompter& prompter, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
+      m_ui(std::make_unique<Ui::TfFormGBAK>()), m_installation(installation), m_prompter(prompter) {
+    m_ui->setupUi(this);
+    setFixedSize(kClientSize);
+    m_ui->ReportMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    connect(m_ui->bBackupRestoreRemoto, &QPushButton::clicked, this,
+            Guard::slot([this] { bBackupRestoreRemotoClick(); }));
+    connect(m_ui->bMostraFileRemoto, &QPushButton::clicked, this,
+            Guard::slot([this] { bMostraFileClick(); }));
+    connect(m_ui->bEliminaFileRemoto, &QPushButton::clicked, this,
+            Guard::slot([this] { bEliminaFileClick(); }));
+}
+
+TfFormGBAK::~TfFormGBAK() = default;
+
+void TfFormGBAK::openOnce(const Installation& installation, Prompter& prompter, QWidget* parent) {
+    if (openWindow)
+        return;
+    TfFormGBAK window(installation, prompter, parent);
+    openWindow = &window;
+    window.exec();
+    openWindow = nullptr;
+}
+
+TfFormGBAK* TfFormGBAK::current() {
+    return openWindow;
+}
+
+void TfFormGBAK::setStatus(const QString& text) {
+    m_ui->PanelInfo->setText(text);
+    m_ui->PanelInfo->repaint();
+}
+
+void TfFormGBAK::bBackupRestoreRemotoClick() {
+    m_ui->ReportMemo->clear();
+    const QString tool = Gbak::toolPath(m_installation.appPath());
+    if (tool.isEmpty()) {
+        m_prompter.message(QStringLiteral("Impossibile proseguire: il file * gbak * non è installato."));
+        return;
+    }
+    QDir().mkpath(LocalCopyDownload::folder(m_installation));
+    if (QFile::exists(m_installation.localCopyPath())) {
+        m_prompter.message(QStringLiteral(
+            "Attenzione, un database con lo stesso nome è già presente nella cartella * GBAK_Data "
+            "*.\n\rPer proseguire rinomina il database o cancella tutti i file della cartella * "
+            "GBAK_Data * tramite il pulsante * Elimina *."));
+        return;
+    }
+    download(tool);
+}
+
+void TfFormGBAK::download(const QString& tool) {
+    WaitCursor wait;
+    LocalCopyDownload download(m_installation, tool);
+    m_download = &download;
+    m_ui->bBackupRestoreRemoto->setEnabled(false); // one download at a time
+    const bool done = download.run(
+        [this](LocalCopyDownload::Phase phase) {
+            setStatus(phase == LocalCopyDownload::Phase::Backup
+                          ? QStringLiteral(" Backup del database in corso, attendere...")
+                          : QStringLiteral(" Ripristino del database in corso, attendere..."));
+        },
+        [this](const QString& line) { m_ui->ReportMemo->appendPlainText(line); });
+    m_download = nullptr;
+    m_ui->bBackupRestoreRemoto->setEnabled(true);
+    if (download.stopped())
+        return; // "Elimina" or closing the window has said what happened
+    showToolError();
+    setStatus(done ? QStringLiteral(" Il database è stato salvato in: ") +
+                         m_installation.localCopyPath()
+                   : QStringLiteral(" Errore: i processi di backup e ripristino si sono interrotti."));
+}
+
+void TfFormGBAK::showToolError() {
+    if (!m_ui->ReportMemo->toPlainText().contains(QLatin1String("gbak: ERROR")))
+        return;
+    m_prompter.error(QStringLiteral("Zelva: errore"),
+                     QStringLiteral("Si è verificato un errore: controllare il nome del database o "
+                                    "il log dei processi, ed eventualmente, segnalare a ") +
+                         m_installation.supportAddress());
+}
+
+void TfFormGBAK::bMostraFileClick() {
+    const QString folder = LocalCopyDownload::folder(m_installation);
+    if (QDir(folder).exists()) {
+        m_prompter.openFile(kFolderCaption, folder, QString()); // for looking only
+        return;
+    }
+    m_prompter.message(QStringLiteral("La cartella: *") + folder +
+                       QStringLiteral("* non è stata trovata."));
+}
+
+void TfFormGBAK::bEliminaFileClick() {
+    if (!m_prompter.question(QStringLiteral("Zelva: conferma eliminazione file"),
+                             QStringLiteral("Eliminare tutti i file contenuti nella cartella * "
+                                            "GBAK_Data *?")))
+        return;
+    // The tool goes first, so that it writes nothing more into the folder.
+    stopTool();
+    const bool allDeleted =
+        DelFilesFromDir(LocalCopyDownload::folder(m_installation), QStringLiteral("*"), false);
+    m_ui->ReportMemo->clear();
+    setStatus(allDeleted
+                  ? QStringLiteral(" Tutti i file presenti nella cartella * GBAK_Data * sono stati "
+                                   "eliminati.")
+                  : QStringLiteral(" Attenzione: alcuni file della cartella * GBAK_Data * non sono "
+                                   "stati eliminati."));
+}
+
+void TfFormGBAK::stopTool() {
+    if (m_download)
+        m_download->stop();
+}
+
+void TfFormGBAK::FormClose() {
+    stopTool();
+    m_ui->ReportMemo->clear();
+}
+
+void TfFormGBAK::done(int result) {
+    FormClose();
+    QDialog::done(result);
+}

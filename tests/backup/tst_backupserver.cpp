@@ -1,0 +1,110 @@
+#include "BackupRig.h"
+
+#include "data/QibaseDatabase.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimer>
+
+using Kind = FakePrompter::Kind;
+
+namespace {
+
+// Every row of table in key order, each as its values joined.
+QStringList rowsOf(const DatabaseTarget& target, const QString& table, const QString& key) {
+    QibaseDatabase db(target);
+    QSqlQuery q(db.handle());
+    if (!q.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(table, key)))
+        qFatal("cannot read %s", qPrintable(table));
+    QStringList rows;
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i).toString();
+        rows << values.join(u'|');
+    }
+    return rows;
+}
+
+void addRows(const DatabaseTarget& target) {
+    QibaseDatabase db(target);
+    QSqlQuery q(db.handle());
+    if (!q.exec("INSERT INTO QUALIFICA (DES) VALUES ('DOCENTE DI RUOLO')"))
+        qFatal("cannot add a qualification");
+    q.prepare("INSERT INTO ISC (ID, COGN, NOME, CF, STATO, NOTE) VALUES (?, ?, ?, ?, ?, ?)");
+    const QStringList surnames = {"ROSSI", "BIANCHI", "D'AMICO", "NICOLÒ"};
+    for (const QString& surname : surnames) {
+        q.addBindValue(surnames.indexOf(surname) + 1);
+        q.addBindValue(surname);
+        q.addBindValue("MARIA");
+        q.addBindValue(surname.left(3) + "MRA80A41F257X");
+        q.addBindValue("A");
+        q.addBindValue("città: Modena");
+        if (!q.exec())
+            qFatal("cannot add a member");
+    }
+}
+
+} // namespace
+
+// The download of the local copy from the real Firebird server, in the window and from the
+// login.
+class TestBackupServer : public QObject {
+    Q_OBJECT
+
+    std::optional<TestServers::Firebird> server;
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
+    void init() { ZELVANO_REQUIRE_SERVER_INTO(server, firebird, "Firebird"); }
+
+    void downloadMakesALocalCopyWithTheSameRows() {
+        BackupRig rig(server);
+        rig.shell.addUser("admin", "pw", "A");
+        addRows(rig.shell.db.target());
+        rig.download();
+
+        QCOMPARE(rig.status(), " Il database è stato salvato in: " + rig.localCopy());
+        QCOMPARE(rig.files(), QStringList({"DBLOCALE_ZELVANO.FDB", "DbBackup_ZELVANO.fbk"}));
+        QVERIFY(rig.output().contains("gbak:closing file, committing, and finishing"));
+        QVERIFY(rig.output().contains("gbak:finishing, closing, and going home"));
+        QVERIFY(!rig.output().contains(server->password));
+        QCOMPARE(rig.shell.prompter.calls().size(), 0);
+
+        const DatabaseTarget local = rig.shell.installation->localCopyTarget();
+        QVERIFY(local.isEmbedded());
+        for (const auto& [table, key] : {std::pair{"ISC", "ID"}, {"UTN", "USN"}, {"QUALIFICA", "1"}}) {
+            const QStringList remote = rowsOf(rig.shell.db.target(), table, key);
+            QCOMPARE(rowsOf(local, table, key), remote);
+        }
+        QCOMPARE(rowsOf(local, "ISC", "ID").size(), 4);
+        QCOMPARE(rowsOf(local, "QUALIFICA", "1").size(), 1);
+    }
+
+    void loginToAMissingLocalCopyOpensTheWindowAndThenUsesTheCopy() {
+        ShellRig rig(server);
+        rig.addUser("admin", "pw", "A");
+        rig.start();
+        rig.ui().cbLocale->click();
+        rig.prompter.answerYes();
+        bool windowOpened = false;
+        QTimer::singleShot(0, [&] {
+            TfFormGBAK* window = TfFormGBAK::current();
+            windowOpened = window != nullptr;
+            if (!window)
+                return;
+            window->ui().bBackupRestoreRemoto->click();
+            window->close();
+        });
+        rig.login("admin", "pw");
+        QVERIFY(windowOpened);
+        QVERIFY(rig.prompter.asked(Kind::Question, "Il database locale non è ancora stato scaricato, "
+                                                   "vuoi scaricarlo adesso?"));
+        QCOMPARE(rig.status(0),
+                 QStringLiteral("Stato della connessione locale: APERTA su DBLOCALE_ZELVANO.FDB"));
+        QCOMPARE(rig.status(1), QStringLiteral("C"));
+    }
+};
+
+QTEST_MAIN(TestBackupServer)
+#include "tst_backupserver.moc"
