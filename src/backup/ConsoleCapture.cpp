@@ -100,7 +100,8 @@ ConsoleRun CaptureConsoleOutput(const ConsoleCommand& command,
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted(-1)) {
-        onLine(QStringLiteral("Impossibile avviare %1: %2").arg(command.program, process.errorString()));
+        onLine(QStringLiteral("Impossibile avviare %1: %2")
+                   .arg(command.program, process.errorString()));
         return run;
     }
     run.started = true;
@@ -137,7 +138,8 @@ bool StopProcess(const QString& program) {
         if (!sameProgram(*process, program) || process->state() == QProcess::NotRunning)
             continue;
         process->kill();
-        lastEnded = process->waitForFinished(kStopWaitMs) || process->state() == QProcess::NotRunning;
+        lastEnded =
+            process->waitForFinished(kStopWaitMs) || process->state() == QProcess::NotRunning;
     }
     return lastEnded;
 }

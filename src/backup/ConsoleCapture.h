@@ -3,7 +3,6 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-
 #include <chrono>
 #include <functional>
 
@@ -14,7 +13,7 @@ struct ConsoleCommand {
     // The whole environment of the process (accounts travel here, never in the arguments).
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // How long a tool that has announced its end may take to exit before it is stopped.
-    std::chrono::milliseconds finishingGrace{15000};
+    std::chrono::milliseconds finishingGrace{60000};
 };
 
 struct ConsoleRun {

@@ -33,7 +33,8 @@ QString toolPath(const QString& appPath) {
     return QStandardPaths::findExecutable(kToolName);
 }
 
-ConsoleCommand backup(const QString& tool, const DatabaseTarget& source, const QString& backupFile) {
+ConsoleCommand backup(const QString& tool, const DatabaseTarget& source,
+                      const QString& backupFile) {
     ConsoleCommand command;
     command.program = tool;
     command.arguments = {QStringLiteral("-g"), QStringLiteral("-t"), QStringLiteral("-v"),
@@ -42,7 +43,8 @@ ConsoleCommand backup(const QString& tool, const DatabaseTarget& source, const Q
     return command;
 }
 
-ConsoleCommand restore(const QString& tool, const QString& backupFile, const DatabaseTarget& target) {
+ConsoleCommand restore(const QString& tool, const QString& backupFile,
+                       const DatabaseTarget& target) {
     ConsoleCommand command;
     command.program = tool;
     // No "-T": the transportable format is chosen on backup, and a restore refuses it.

@@ -18,6 +18,7 @@ QString toolPath(const QString& appPath);
 ConsoleCommand backup(const QString& tool, const DatabaseTarget& source, const QString& backupFile);
 
 // A restore of backupFile into a new database file, verbose, with target's account.
-ConsoleCommand restore(const QString& tool, const QString& backupFile, const DatabaseTarget& target);
+ConsoleCommand restore(const QString& tool, const QString& backupFile,
+                       const DatabaseTarget& target);
 
 } // namespace Gbak

@@ -5,7 +5,6 @@
 #include "appbase/Installation.h"
 
 #include <QFile>
-
 #include <cstdio>
 
 namespace {

@@ -3,7 +3,6 @@
 #include "data/DatabaseTarget.h"
 
 #include <QString>
-
 #include <functional>
 
 class Installation;

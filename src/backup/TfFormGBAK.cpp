@@ -1,12 +1,11 @@
 #include "TfFormGBAK.h"
 
-#include "ui_TfFormGBAK.h"
-
 #include "GbakCommand.h"
 #include "LocalCopyDownload.h"
 #include "appbase/Installation.h"
 #include "common/FolderCleaner.h"
 #include "common/Prompter.h"
+#include "ui_TfFormGBAK.h"
 #include "widgets/Guard.h"
 #include "widgets/WaitCursor.h"
 
@@ -63,7 +62,8 @@ void TfFormGBAK::bBackupRestoreRemotoClick() {
     m_ui->ReportMemo->clear();
     const QString tool = Gbak::toolPath(m_installation.appPath());
     if (tool.isEmpty()) {
-        m_prompter.message(QStringLiteral("Impossibile proseguire: il file * gbak * non è installato."));
+        m_prompter.message(
+            QStringLiteral("Impossibile proseguire: il file * gbak * non è installato."));
         return;
     }
     QDir().mkpath(LocalCopyDownload::folder(m_installation));
@@ -78,25 +78,28 @@ void TfFormGBAK::bBackupRestoreRemotoClick() {
 }
 
 void TfFormGBAK::download(const QString& tool) {
-    WaitCursor wait;
     LocalCopyDownload download(m_installation, tool);
     m_download = &download;
     m_ui->bBackupRestoreRemoto->setEnabled(false); // one download at a time
-    const bool done = download.run(
-        [this](LocalCopyDownload::Phase phase) {
-            setStatus(phase == LocalCopyDownload::Phase::Backup
-                          ? QStringLiteral(" Backup del database in corso, attendere...")
-                          : QStringLiteral(" Ripristino del database in corso, attendere..."));
-        },
-        [this](const QString& line) { m_ui->ReportMemo->appendPlainText(line); });
+    bool done = false;
+    {
+        WaitCursor wait;
+        done = download.run(
+            [this](LocalCopyDownload::Phase phase) {
+                setStatus(phase == LocalCopyDownload::Phase::Backup
+                              ? QStringLiteral(" Backup del database in corso, attendere...")
+                              : QStringLiteral(" Ripristino del database in corso, attendere..."));
+            },
+            [this](const QString& line) { m_ui->ReportMemo->appendPlainText(line); });
+    }
     m_download = nullptr;
     m_ui->bBackupRestoreRemoto->setEnabled(true);
     if (download.stopped())
         return; // "Elimina" or closing the window has said what happened
     showToolError();
-    setStatus(done ? QStringLiteral(" Il database è stato salvato in: ") +
-                         m_installation.localCopyPath()
-                   : QStringLiteral(" Errore: i processi di backup e ripristino si sono interrotti."));
+    setStatus(
+        done ? QStringLiteral(" Il database è stato salvato in: ") + m_installation.localCopyPath()
+             : QStringLiteral(" Errore: i processi di backup e ripristino si sono interrotti."));
 }
 
 void TfFormGBAK::showToolError() {

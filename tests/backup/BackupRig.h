@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QTcpServer>
-
 #include <unistd.h>
 
 // The backup window on a private installation folder, with fake dialogs.

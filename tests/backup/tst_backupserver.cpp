@@ -1,7 +1,7 @@
 #include "BackupRig.h"
-
 #include "data/QibaseDatabase.h"
 
+#include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimer>
@@ -73,12 +73,27 @@ private slots:
 
         const DatabaseTarget local = rig.shell.installation->localCopyTarget();
         QVERIFY(local.isEmbedded());
-        for (const auto& [table, key] : {std::pair{"ISC", "ID"}, {"UTN", "USN"}, {"QUALIFICA", "1"}}) {
+        for (const auto& [table, key] :
+             {std::pair{"ISC", "ID"}, {"UTN", "USN"}, {"QUALIFICA", "1"}}) {
             const QStringList remote = rowsOf(rig.shell.db.target(), table, key);
             QCOMPARE(rowsOf(local, table, key), remote);
         }
         QCOMPARE(rowsOf(local, "ISC", "ID").size(), 4);
         QCOMPARE(rowsOf(local, "QUALIFICA", "1").size(), 1);
+    }
+
+    // Closed while the restore writes: the backup stays, no local copy and no part of one.
+    void closingDuringTheRestoreLeavesNoLocalCopy() {
+        BackupRig rig(server);
+        rig.form.show();
+        connect(rig.form.ui().ReportMemo, &QPlainTextEdit::textChanged, [&] {
+            if (rig.output().contains("gbak:created database"))
+                rig.form.close();
+        });
+        rig.download();
+        QCOMPARE(rig.files(), QStringList({"DbBackup_ZELVANO.fbk"}));
+        QCOMPARE(rig.status(), QStringLiteral(" Ripristino del database in corso, attendere..."));
+        QCOMPARE(rig.shell.prompter.calls().size(), 0);
     }
 
     void loginToAMissingLocalCopyOpensTheWindowAndThenUsesTheCopy() {
@@ -98,8 +113,9 @@ private slots:
         });
         rig.login("admin", "pw");
         QVERIFY(windowOpened);
-        QVERIFY(rig.prompter.asked(Kind::Question, "Il database locale non è ancora stato scaricato, "
-                                                   "vuoi scaricarlo adesso?"));
+        QVERIFY(rig.prompter.asked(Kind::Question,
+                                   "Il database locale non è ancora stato scaricato, "
+                                   "vuoi scaricarlo adesso?"));
         QCOMPARE(rig.status(0),
                  QStringLiteral("Stato della connessione locale: APERTA su DBLOCALE_ZELVANO.FDB"));
         QCOMPARE(rig.status(1), QStringLiteral("C"));

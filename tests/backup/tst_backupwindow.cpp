@@ -31,7 +31,8 @@ private slots:
 
     void theWindowAsDesigned() {
         BackupRig rig;
-        QCOMPARE(rig.form.windowTitle(), QStringLiteral("Zelvano: backup e ripristino del database"));
+        QCOMPARE(rig.form.windowTitle(),
+                 QStringLiteral("Zelvano: backup e ripristino del database"));
         QCOMPARE(rig.form.size(), QSize(694, 381));
         QVERIFY(rig.form.ui().ReportMemo->isReadOnly());
     }
@@ -80,7 +81,8 @@ private slots:
         QTcpServer silent;
         QList<QTcpSocket*> held;
         QVERIFY(silent.listen(QHostAddress::LocalHost));
-        connect(&silent, &QTcpServer::newConnection, [&] { held << silent.nextPendingConnection(); });
+        connect(&silent, &QTcpServer::newConnection,
+                [&] { held << silent.nextPendingConnection(); });
         rig.remoteAt(silent.serverPort(), "Segreta-42");
         rig.form.show();
 
@@ -125,7 +127,8 @@ private slots:
 
         rig.shell.prompter.answerNo();
         rig.form.ui().bEliminaFileRemoto->click();
-        QCOMPARE(rig.shell.prompter.last().caption, QStringLiteral("Zelva: conferma eliminazione file"));
+        QCOMPARE(rig.shell.prompter.last().caption,
+                 QStringLiteral("Zelva: conferma eliminazione file"));
         QCOMPARE(rig.shell.prompter.last().text,
                  QStringLiteral("Eliminare tutti i file contenuti nella cartella * GBAK_Data *?"));
         QCOMPARE(rig.files(), before);
@@ -136,7 +139,8 @@ private slots:
         QCOMPARE(rig.files(), QStringList({"vecchi/DBLOCALE_2024.FDB"}));
         QVERIFY(rig.output().isEmpty());
         QCOMPARE(rig.status(),
-                 QStringLiteral(" Tutti i file presenti nella cartella * GBAK_Data * sono stati eliminati."));
+                 QStringLiteral(
+                     " Tutti i file presenti nella cartella * GBAK_Data * sono stati eliminati."));
     }
 
     void showLooksAtTheFolderOrNamesTheMissingOne() {
@@ -144,7 +148,8 @@ private slots:
         rig.shell.prompter.answerCancel();
         rig.form.ui().bMostraFileRemoto->click();
         QCOMPARE(rig.shell.prompter.last().kind, Kind::OpenFile);
-        QCOMPARE(rig.shell.prompter.last().caption, QStringLiteral("Contenuto della cartella * GBAK_Data *"));
+        QCOMPARE(rig.shell.prompter.last().caption,
+                 QStringLiteral("Contenuto della cartella * GBAK_Data *"));
         QCOMPARE(rig.shell.prompter.lastProposal, rig.folder());
 
         QVERIFY(QDir(rig.folder()).removeRecursively());
@@ -162,8 +167,8 @@ private slots:
         qputenv("PATH", QFile::encodeName(rig.shell.appPath)); // no gbak there
         rig.download();
         qputenv("PATH", path);
-        QVERIFY(rig.shell.prompter.asked(Kind::Message,
-                                         "Impossibile proseguire: il file * gbak * non è installato."));
+        QVERIFY(rig.shell.prompter.asked(
+            Kind::Message, "Impossibile proseguire: il file * gbak * non è installato."));
         QVERIFY(!QDir(rig.folder()).exists());
     }
 

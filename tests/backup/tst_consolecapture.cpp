@@ -28,10 +28,10 @@ private slots:
         QStringList lines;
         // A line written in two pieces, an error line, a last line without its line feed,
         // and accented text.
-        const ConsoleRun run = capture(
-            shell("printf 'gbak:readied da'; sleep 0.2; printf 'tabase\\r\\n'; "
-                  "echo 'attenzione' >&2; printf 'perché fine'"),
-            lines);
+        const ConsoleRun run =
+            capture(shell("printf 'gbak:readied da'; sleep 0.2; printf 'tabase\\r\\n'; "
+                          "echo 'attenzione' >&2; printf 'perché fine'"),
+                    lines);
         QVERIFY(run.started);
         QVERIFY(run.succeeded());
         QCOMPARE(lines, QStringList({"gbak:readied database", "attenzione", "perché fine"}));
@@ -43,8 +43,8 @@ private slots:
         QTest::addColumn<bool>("reportedError");
         QTest::newRow("clean") << "echo gbak:finishing, closing, and going home" << true << false;
         QTest::newRow("exit code") << "echo done; exit 3" << false << false;
-        QTest::newRow("error text") << "echo 'gbak: ERROR:Unable to complete network request'"
-                                    << true << true;
+        QTest::newRow("error text")
+            << "echo 'gbak: ERROR:Unable to complete network request'" << true << true;
         QTest::newRow("killed") << "kill -9 $$" << false << false;
     }
     void aRunSucceedsOnlyWhenItExitsCleanlyWithoutAnError() {
@@ -66,11 +66,13 @@ private slots:
         QVERIFY(!run.started);
         QVERIFY(!run.succeeded());
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines[0].startsWith("Impossibile avviare /nonexistent/gbak"), qPrintable(lines[0]));
+        QVERIFY2(lines[0].startsWith("Impossibile avviare /nonexistent/gbak"),
+                 qPrintable(lines[0]));
     }
 
     void aToolThatHasFinishedButLingersIsStopped() {
-        ConsoleCommand command = shell("echo 'gbak:Exiting before completion due to errors'; sleep 30");
+        ConsoleCommand command =
+            shell("echo 'gbak:Exiting before completion due to errors'; sleep 30");
         command.finishingGrace = 200ms;
         QStringList lines;
         QElapsedTimer clock;
