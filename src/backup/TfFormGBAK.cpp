@@ -96,10 +96,11 @@ void TfFormGBAK::download(const QString& tool) {
     m_ui->bBackupRestoreRemoto->setEnabled(true);
     if (download.stopped())
         return; // "Elimina" or closing the window has said what happened
-    showToolError();
+    // The outcome, not the phase that failed, shows behind the error box.
     setStatus(
         done ? QStringLiteral(" Il database è stato salvato in: ") + m_installation.localCopyPath()
              : QStringLiteral(" Errore: i processi di backup e ripristino si sono interrotti."));
+    showToolError();
 }
 
 void TfFormGBAK::showToolError() {
