@@ -212,13 +212,16 @@ _zelvano_start_ftp() {
     export ZELVANO_TEST_FTP_PASSWORD
     ZELVANO_TEST_FTP_PASSWORD=$(_zelvano_secret) || return 1
     export ZELVANO_TEST_FTP_ROOT=$workdir/ftp-root
-    _zelvano_fresh_dir "$ZELVANO_TEST_FTP_ROOT" && rm -f "$workdir"/ftp-*.port || return 1
+    export ZELVANO_TEST_FTP_CONTROL=$workdir/ftp-control.json
+    export ZELVANO_TEST_FTP_COMMAND_LOG=$workdir/ftp-commands.log
+    _zelvano_fresh_dir "$ZELVANO_TEST_FTP_ROOT" && rm -f "$workdir"/ftp-*.port "$ZELVANO_TEST_FTP_CONTROL" || return 1
     _zelvano_start_background "$workdir/ftp.log" \
         "$_ZELVANO_PYTHON" "$_ZELVANO_SERVERS_HOME/ftp_server.py" \
         --host "$_ZELVANO_HOST" --root "$ZELVANO_TEST_FTP_ROOT" \
         --cert "$ZELVANO_TEST_CA_FILE" --key "$_ZELVANO_TLS_KEY" \
         --passive-ports "$_ZELVANO_FTP_PASSIVE_PORTS" \
-        --tls-port-file "$workdir/ftp-tls.port" --plain-port-file "$workdir/ftp-plain.port"
+        --tls-port-file "$workdir/ftp-tls.port" --plain-port-file "$workdir/ftp-plain.port" \
+        --control-file "$ZELVANO_TEST_FTP_CONTROL" --command-log "$ZELVANO_TEST_FTP_COMMAND_LOG"
     pid=$_ZELVANO_LAST_PID
     export ZELVANO_TEST_FTP_PORT ZELVANO_TEST_FTP_PLAIN_PORT
     ZELVANO_TEST_FTP_PORT=$(_zelvano_read_port "$workdir/ftp-tls.port" "$pid" FTP "$workdir/ftp.log") &&

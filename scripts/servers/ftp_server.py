@@ -6,17 +6,31 @@
 
 The account comes from the environment (ZELVANO_TEST_FTP_USER and
 ZELVANO_TEST_FTP_PASSWORD) so the password never shows in `ps`.
+
+Names are bytes, as on a Unix server: a name on disk that is not UTF-8 is listed
+as it is, and a command naming those bytes reaches that file.
+
+Tests steer the server through a JSON control file (--control-file), read at
+every command that it concerns:
+- "drop_upload_after": N -- the next upload's data connection is closed by the
+  server after N bytes, as a broken line would (the key is then removed);
+- "folder_size_reply": "504 ..." -- the reply to SIZE on a folder, instead of
+  pyftpdlib's 550.
+Every command received is appended to the command log (--command-log), one line
+each, with the password masked, so a test can tell what a client sent.
 """
 
 import argparse
+import json
 import logging
 import os
 import signal
 import sys
 from pathlib import Path
 
+from pyftpdlib import handlers
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.ioloop import IOLoop
 from pyftpdlib.servers import FTPServer
 
@@ -24,7 +38,72 @@ from pyftpdlib.servers import FTPServer
 FULL_PERMISSIONS = "elradfmwMT"
 
 
-class HandshakeTolerantTLSDTPHandler(TLS_DTPHandler):
+def write_atomically(path: Path, text: str) -> None:
+    temporary = path.with_name("." + path.name + ".tmp")
+    temporary.write_text(text)
+    os.replace(temporary, path)
+
+
+class Control:
+    """The control file that tests write, and the command log they read."""
+
+    def __init__(self, control_file: Path, command_log: Path):
+        self.control_file = control_file
+        self.command_log = command_log
+        command_log.write_text("")
+
+    def settings(self) -> dict:
+        try:
+            return json.loads(self.control_file.read_text())
+        except FileNotFoundError:
+            return {}
+
+    def take(self, key):
+        """The value of a one-shot setting, removed from the file."""
+        settings = self.settings()
+        value = settings.pop(key, None)
+        if value is not None:
+            write_atomically(self.control_file, json.dumps(settings))
+        return value
+
+    def log_command(self, session: str, line: str) -> None:
+        with self.command_log.open("a", encoding="utf-8", errors="backslashreplace") as log:
+            log.write("%s %s\n" % (session, line))
+
+
+CONTROL = None  # set by main()
+
+
+class DroppingDTP:
+    """Closes an upload's data connection after the number of bytes the
+    control file names, as a broken line would: what came so far is written,
+    the client gets 426."""
+
+    _drop_after = None
+
+    def enable_receiving(self, type, cmd):
+        super().enable_receiving(type, cmd)
+        self._drop_after = CONTROL.take("drop_upload_after")
+
+    def recv(self, buffer_size):
+        chunk = super().recv(buffer_size)
+        if self._drop_after is None or not chunk:
+            return chunk
+        if len(chunk) < self._drop_after:
+            self._drop_after -= len(chunk)
+            return chunk
+        self.file_obj.write(chunk[:self._drop_after])
+        self.transfer_finished = False
+        self._resp = ("426 Connection closed; transfer aborted.", logging.info)
+        self.close()
+        return b""
+
+
+class PlainDTP(DroppingDTP, DTPHandler):
+    pass
+
+
+class TLSDTP(DroppingDTP, TLS_DTPHandler):
     """A TLS data connection is accepted before the transfer command arrives.
     The stock readable() closes a channel that is neither receiving nor
     initialised yet, which resets libcurl's data connections in the middle of
@@ -34,22 +113,38 @@ class HandshakeTolerantTLSDTPHandler(TLS_DTPHandler):
         return self._ssl_accepting or super().readable()
 
 
-def write_atomically(path: Path, text: str) -> None:
-    temporary = path.with_name("." + path.name + ".tmp")
-    temporary.write_text(text)
-    os.replace(temporary, path)
+class TestCommands:
+    """What both listeners add to pyftpdlib's handler: byte-transparent names,
+    the command log and the folder SIZE reply of the control file."""
+
+    unicode_errors = "surrogateescape"
+
+    def push(self, s):
+        handlers.asynchat.async_chat.push(self, s.encode("utf8", self.unicode_errors))
+
+    def pre_process_command(self, line, cmd, arg):
+        logged = "PASS ******" if cmd.upper() == "PASS" else line
+        CONTROL.log_command("%s:%s" % (self.remote_ip, self.remote_port), logged)
+        return super().pre_process_command(line, cmd, arg)
+
+    def ftp_SIZE(self, path):
+        reply = CONTROL.settings().get("folder_size_reply")
+        if reply and self.fs.isdir(self.fs.realpath(path)):
+            self.respond(reply)
+            return
+        super().ftp_SIZE(path)
 
 
 def handler_classes(authorizer, passive_ports, cert, key):
-    class PlainHandler(FTPHandler):
-        pass
+    class PlainHandler(TestCommands, FTPHandler):
+        dtp_handler = PlainDTP
 
-    class TLSHandler(TLS_FTPHandler):
+    class TLSHandler(TestCommands, TLS_FTPHandler):
         certfile = cert
         keyfile = key
         tls_control_required = False
         tls_data_required = False
-        dtp_handler = HandshakeTolerantTLSDTPHandler
+        dtp_handler = TLSDTP
 
     for handler in (PlainHandler, TLSHandler):
         handler.authorizer = authorizer
@@ -75,6 +170,10 @@ def parse_arguments():
                         help="written with the TLS-capable listener's port")
     parser.add_argument("--plain-port-file", required=True,
                         help="written with the plain listener's port")
+    parser.add_argument("--control-file", required=True,
+                        help="JSON settings that tests write (see above)")
+    parser.add_argument("--command-log", required=True,
+                        help="every command received, one per line")
     return parser.parse_args()
 
 
@@ -82,6 +181,8 @@ def main() -> None:
     logging.basicConfig(level=logging.INFO, stream=sys.stderr,
                         format="%(asctime)s %(name)s %(levelname)s %(message)s")
     args = parse_arguments()
+    global CONTROL
+    CONTROL = Control(Path(args.control_file), Path(args.command_log))
     root = Path(args.root)
     root.mkdir(parents=True, exist_ok=True)
 

@@ -21,25 +21,23 @@ bool ComuneRecord::validOn(const QDate& date) const {
            (!dataFine.isValid() || date <= dataFine);
 }
 
-std::optional<ComuneRecord> chooseBirthComune(const QVector<ComuneRecord>& rows,
-                                              const QString& typedName, const QDate& birthDate,
-                                              const QString& cardProv) {
+QVector<ComuneRecord> birthComuneCandidates(const QVector<ComuneRecord>& rows,
+                                            const QString& typedName, const QDate& birthDate,
+                                            const QString& cardProv) {
     const QString name = typedName.trimmed();
     if (name.isEmpty())
-        return std::nullopt; // a null COMUNE would compare equal to an empty name
+        return {}; // a null COMUNE would compare equal to an empty name
     const QVector<ComuneRecord> named =
         rowsWhere(rows, [&](const ComuneRecord& r) { return r.comune == name; });
-    if (named.isEmpty())
-        return std::nullopt;
     const QVector<ComuneRecord> valid =
         rowsWhere(named, [&](const ComuneRecord& r) { return r.validOn(birthDate); });
-    const QVector<ComuneRecord>& pool = valid.isEmpty() ? named : valid;
+    const QVector<ComuneRecord> pool = valid.isEmpty() ? named : valid;
     const QString prov = cardProv.trimmed();
-    if (!prov.isEmpty()) {
-        const auto sameProv = std::find_if(pool.begin(), pool.end(),
-                                           [&](const ComuneRecord& r) { return r.prov == prov; });
-        if (sameProv != pool.end())
-            return *sameProv;
-    }
-    return pool.first();
+    const QVector<ComuneRecord> sameProv =
+        rowsWhere(pool, [&](const ComuneRecord& r) { return !prov.isEmpty() && r.prov == prov; });
+    return sameProv.isEmpty() ? pool : sameProv;
+}
+
+QString comuneChoiceText(const ComuneRecord& row) {
+    return QStringLiteral("%1 (%2) - %3").arg(row.comune, row.prov, row.codCom);
 }

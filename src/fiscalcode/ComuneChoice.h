@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QString>
 #include <QVector>
-#include <optional>
 
 // One row of table COM. Text columns that are NULL are null strings; NULL dates are
 // invalid dates.
@@ -18,11 +17,15 @@ struct ComuneRecord {
     bool validOn(const QDate& date) const;
 };
 
-// The birth municipality of a person among rows of COM in name order. Only rows whose
-// COMUNE equals the typed name without its outer spaces (case-sensitive) count. A name can
-// stand on several rows (a municipality re-created under a new code, or the same name in
-// two provinces): the rows valid on the birth date are preferred, then among those the
-// row of the province already on the card (when given), otherwise the first.
-std::optional<ComuneRecord> chooseBirthComune(const QVector<ComuneRecord>& rows,
-                                              const QString& typedName, const QDate& birthDate,
-                                              const QString& cardProv);
+// The rows that may be the birth municipality of a person, among rows of COM in name order.
+// Only rows whose COMUNE equals the typed name without its outer spaces (case-sensitive)
+// count. A name can stand on several rows (a municipality re-created under a new code, the
+// same name in two provinces, a country): the rows valid on the birth date are kept when
+// there are some, then of those the rows of the province on the card when it names one of
+// them. More than one row left means that the name does not tell which one it is.
+QVector<ComuneRecord> birthComuneCandidates(const QVector<ComuneRecord>& rows,
+                                            const QString& typedName, const QDate& birthDate,
+                                            const QString& cardProv);
+
+// "CASTRO (LE) - M261": how a municipality is offered for a choice.
+QString comuneChoiceText(const ComuneRecord& row);

@@ -45,9 +45,9 @@ QVector<ComuneRecord> comuniRowsWhere(const Dataset& comuni, const QString& colu
     return rows;
 }
 
-std::optional<ComuneRecord> findBirthComune(const Dataset& comuni, const QString& typedName,
-                                            const QDate& birthDate, const QString& cardProv) {
+QVector<ComuneRecord> findBirthComuni(const Dataset& comuni, const QString& typedName,
+                                      const QDate& birthDate, const QString& cardProv) {
     const QString name = typedName.trimmed();
-    return chooseBirthComune(comuniRowsWhere(comuni, QStringLiteral("COMUNE"), name), name,
-                             birthDate, cardProv);
+    return birthComuneCandidates(comuniRowsWhere(comuni, QStringLiteral("COMUNE"), name), name,
+                                 birthDate, cardProv);
 }

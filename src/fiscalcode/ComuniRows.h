@@ -9,7 +9,7 @@ class Dataset;
 QVector<ComuneRecord> comuniRowsWhere(const Dataset& comuni, const QString& column,
                                       const QString& value);
 
-// The birth municipality for computing a fiscal code: among the rows named as typed (outer
-// blanks ignored), the one chooseBirthComune picks.
-std::optional<ComuneRecord> findBirthComune(const Dataset& comuni, const QString& typedName,
-                                            const QDate& birthDate, const QString& cardProv);
+// The rows that may be the birth municipality for computing a fiscal code (see
+// birthComuneCandidates).
+QVector<ComuneRecord> findBirthComuni(const Dataset& comuni, const QString& typedName,
+                                      const QDate& birthDate, const QString& cardProv);

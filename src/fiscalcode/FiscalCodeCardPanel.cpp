@@ -30,6 +30,7 @@ FiscalCodeCardPanel::FiscalCodeCardPanel(DataModule& dm, const Installation& ins
                                                 "selezionato"))),
       m_cBoxDisclaimer(new QCheckBox(this)) {
     setObjectName(QStringLiteral("FiscalCodeCardPanel"));
+    m_operations.choiceAnchor = m_bCalcolaCF;
     m_cBoxDisclaimer->setObjectName(QStringLiteral("cBoxDisclaimer"));
     m_cBoxDisclaimer->setToolTip(QStringLiteral("Metti la spunta per non visualizzare il "
                                                 "messaggio a fine calcolo del codice fiscale"));

@@ -29,6 +29,7 @@ const QString kNoticeText = QStringLiteral(
 const QString kNoComuniText =
     QStringLiteral("Il database con i codici dei comuni non è disponibile.");
 const QString kConfirmCaption = QStringLiteral("Zelva: richiesta di conferma");
+constexpr int kChoicePointSize = 12; // as the card's other pop-up menus
 
 // The card's birth data, as "Calcola CF" reads them.
 struct BirthData {
@@ -78,11 +79,16 @@ void MemberFiscalCode::computeCode(bool showNotice) {
         return;
     }
     m_dm.OpenConnToComuni(m_installation.comuniTarget());
-    const auto comune = findBirthComune(m_dm.COMUNI, birth.place, birth.date, birth.province);
-    if (!comune) {
+    const QVector<ComuneRecord> candidates =
+        findBirthComuni(m_dm.COMUNI, birth.place, birth.date, birth.province);
+    if (candidates.isEmpty()) {
         m_prompter.warning(kBirthPlaceCaption, kBirthPlaceText);
         return;
     }
+    const std::optional<ComuneRecord> comune =
+        candidates.size() == 1 ? candidates.first() : askBirthComune(candidates);
+    if (!comune)
+        return;
     const QString code =
         GeneraCF({birth.surname, birth.name, birth.sex == u"M", birth.date, comune->codCom});
     isc.edit();
@@ -95,6 +101,21 @@ void MemberFiscalCode::computeCode(bool showNotice) {
     }
     if (showNotice)
         m_prompter.information(kNoticeCaption, kNoticeText);
+}
+
+// The name stands for several municipalities and nothing on the card tells which: the
+// operator chooses, seeing province and code; closing the menu computes nothing.
+std::optional<ComuneRecord>
+MemberFiscalCode::askBirthComune(const QVector<ComuneRecord>& candidates) {
+    QStringList entries;
+    for (const ComuneRecord& row : candidates)
+        entries << comuneChoiceText(row);
+    const std::optional<QString> chosen =
+        m_prompter.chooseFromMenu(choiceAnchor, entries, kChoicePointSize);
+    if (!chosen)
+        return std::nullopt;
+    const qsizetype index = entries.indexOf(*chosen);
+    return index < 0 ? std::nullopt : std::optional<ComuneRecord>(candidates[index]);
 }
 
 void MemberFiscalCode::decodeCode() {

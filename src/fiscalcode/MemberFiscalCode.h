@@ -1,13 +1,16 @@
 #pragma once
 
+#include "ComuneChoice.h"
 #include "common/Clock.h"
 
 #include <QDate>
 #include <functional>
+#include <optional>
 
 class DataModule;
 class Installation;
 class Prompter;
+class QWidget;
 struct DecodedCF;
 
 // The fiscal-code operations on the current member (the current row of ISC, which the
@@ -19,15 +22,19 @@ public:
     MemberFiscalCode(DataModule& dm, const Installation& installation, Prompter& prompter);
 
     // "Calcola CF": stores CF and NPROV. showNotice: end with the note that homocode
-    // variants are not produced.
+    // variants are not produced. When the birth municipality's name stands for several
+    // municipalities and the card's province does not tell which, the operator chooses.
     void computeCode(bool showNotice);
     // "CF inverso": sets NDATA, SESSO, NCOM and NPROV from CF.
     void decodeCode();
 
     // Today's date, which decides the century of a two-digit year.
     std::function<QDate()> today = [] { return Clock::today(); };
+    // Where the choice of a birth municipality pops up (the "Calcola CF" button).
+    QWidget* choiceAnchor = nullptr;
 
 private:
+    std::optional<ComuneRecord> askBirthComune(const QVector<ComuneRecord>& candidates);
     bool openComuni();
     void InsDatiDaCF();
     void writeDecoded(const DecodedCF& decoded);

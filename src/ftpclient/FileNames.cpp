@@ -30,3 +30,20 @@ QString ExtractFileNameEX(const QString& name) {
 QString saveDialogFilter(const QString& extension) {
     return QStringLiteral("%1 files (*%1);;Tutti i files (*)").arg(extension);
 }
+
+bool isAcceptableTypedName(const QString& name) {
+    if (name == u"." || name == u"..")
+        return false;
+    return std::none_of(name.begin(), name.end(), [](QChar c) {
+        return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+    });
+}
+
+QString printableName(const QString& name) {
+    QString shown = name;
+    for (QChar& c : shown) {
+        if (c.category() == QChar::Other_Control)
+            c = u'?';
+    }
+    return shown;
+}

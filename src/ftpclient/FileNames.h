@@ -14,3 +14,11 @@ QString ExtractFileNameEX(const QString& name);
 // Filters of the save dialog for a file with the given extension: the extension's own
 // files first, then every file (" files (*);;Tutti i files (*)" without an extension).
 QString saveDialogFilter(const QString& extension);
+
+// A name the operator gives to a file or folder of the current folder: not "." or "..",
+// and without "/", "\" or control characters, which would make it a path or break the
+// command that carries it.
+bool isAcceptableTypedName(const QString& name);
+
+// The name with its control characters shown as "?", for a message.
+QString printableName(const QString& name);

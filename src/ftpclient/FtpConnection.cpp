@@ -4,6 +4,7 @@
 #include "FtpListing.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QUrl>
 #include <functional>
@@ -17,19 +18,15 @@ QString quoted(const QString& name) {
     return QStringLiteral("\"%1\"").arg(name);
 }
 
-// Text commands carry names as they are: a line break would end the command early.
-void requireSingleLine(const QString& name) {
-    if (name.contains(u'\r') || name.contains(u'\n'))
-        throw AppError(QStringLiteral("Il nome %1 contiene un a capo: non è ammesso.")
-                           .arg(quoted(name.simplified())));
-}
-
 QString sizeFailure(const QString& name) {
     return QStringLiteral("Impossibile leggere le dimensioni di %1").arg(quoted(name));
 }
 
-QStringList pathSegments(const QString& path) {
-    return path.split(u'/', Qt::SkipEmptyParts);
+// Beside the target, so that the final rename stays within one folder; random, so that
+// two offices uploading the same name do not write into one file.
+QByteArray temporaryWire(const QByteArray& target) {
+    return target + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 16) +
+           ".tmp";
 }
 
 struct Failure {
@@ -56,6 +53,10 @@ Failure describe(CURLcode code, const QByteArray& lastReply, const char* errorBu
         return {QStringLiteral("il server non accetta la connessione"), Cause::Transport};
     case CURLE_OPERATION_TIMEDOUT:
         return {QStringLiteral("il server non ha risposto in tempo"), Cause::Transport};
+    case CURLE_USE_SSL_FAILED:
+        return {QStringLiteral("il server non offre la cifratura TLS, che le impostazioni "
+                               "richiedono"),
+                Cause::TlsMissing};
     case CURLE_PEER_FAILED_VERIFICATION:
         return {QStringLiteral("il certificato del server non è verificabile"), Cause::Transport};
     case CURLE_SSL_CACERT_BADFILE:
@@ -97,7 +98,7 @@ struct FtpConnection::Request {
     QByteArray url;
     Kind kind;
     bool fileTime = false;
-    QStringList commands; // sent once the folder of the URL is reached
+    QByteArrayList commands; // sent once the folder of the URL is reached
     std::function<bool(const char*, qint64)> sink = [](const char*, qint64) { return true; };
     QFile* source = nullptr;
 };
@@ -128,21 +129,30 @@ void FtpConnection::connectTo(const FtpSettings& settings) {
 void FtpConnection::disconnect() {
     m_curl.reset(); // sends QUIT on the open control connection
     m_dir.clear();
+    m_listed.clear();
+    m_unaddressable.clear();
+    m_encrypted = false;
 }
 
 void FtpConnection::changeDir(const QString& path) {
-    const QStringList segments =
-        path.startsWith(u'/') ? pathSegments(path) : m_dir + pathSegments(path);
+    QByteArrayList segments = path.startsWith(u'/') ? QByteArrayList() : m_dir;
+    for (const QString& segment : path.split(u'/', Qt::SkipEmptyParts))
+        segments << wireName(segment);
     Request r(dirUrl(segments));
     check(run(r), QStringLiteral("Impossibile aprire la cartella %1").arg(quoted(path)));
     m_dir = segments;
+    m_listed.clear();
+    m_unaddressable.clear();
 }
 
 QString FtpConnection::currentDir() const {
-    return u'/' + m_dir.join(u'/');
+    QStringList names;
+    for (const QByteArray& segment : m_dir)
+        names << decodedName(segment);
+    return u'/' + names.join(u'/');
 }
 
-QStringList FtpConnection::listNames() {
+QList<ListedName> FtpConnection::listNames() {
     QByteArray listing;
     Request r(dirUrl(m_dir), Kind::Listing);
     r.sink = [&listing](const char* data, qint64 size) {
@@ -151,19 +161,30 @@ QStringList FtpConnection::listNames() {
     };
     check(run(r), QStringLiteral("Impossibile elencare il contenuto della cartella %1")
                       .arg(quoted(currentDir())));
-    return namesOfListing(listing);
+    const QList<ListedName> entries = namesOfListing(listing);
+    m_listed.clear();
+    m_unaddressable.clear();
+    for (const ListedName& entry : entries) {
+        if (entry.addressable)
+            m_listed.insert(entry.name, entry.wire);
+        else
+            m_unaddressable.insert(entry.name);
+    }
+    return entries;
 }
 
 std::optional<qint64> FtpConnection::size(const QString& name) {
-    const CURLcode code = run(Request(fileUrl(name)));
+    const CURLcode code = run(Request(fileUrl(wireName(name))));
     if (code == CURLE_REMOTE_FILE_NOT_FOUND)
         return std::nullopt;
     check(code, sizeFailure(name));
-    return lastSize();
+    // libcurl fails only a 550; any other refusal leaves the size unknown.
+    const qint64 bytes = lastSize();
+    return bytes < 0 ? std::nullopt : std::optional<qint64>(bytes);
 }
 
 QDateTime FtpConnection::modificationTime(const QString& name) {
-    Request r(fileUrl(name));
+    Request r(fileUrl(wireName(name)));
     r.fileTime = true;
     check(run(r), QStringLiteral("Impossibile leggere la data di %1").arg(quoted(name)));
     return lastModificationTime();
@@ -172,66 +193,106 @@ QDateTime FtpConnection::modificationTime(const QString& name) {
 std::optional<FtpConnection::FileFacts> FtpConnection::fileFacts(const QString& name) {
     // With the file time asked for, libcurl sends MDTM before the SIZE that size() sends
     // alone; a folder is refused by both.
-    Request r(fileUrl(name));
+    Request r(fileUrl(wireName(name)));
     r.fileTime = true;
     const CURLcode code = run(r);
     if (code == CURLE_REMOTE_FILE_NOT_FOUND)
         return std::nullopt;
     check(code, sizeFailure(name));
-    return FileFacts{lastSize(), lastModificationTime()};
+    const qint64 bytes = lastSize();
+    if (bytes < 0)
+        return std::nullopt;
+    return FileFacts{bytes, lastModificationTime()};
 }
 
 void FtpConnection::makeDir(const QString& name) {
-    sendCommands({QStringLiteral("MKD ") + name},
+    sendCommands({"MKD " + wireName(name)},
                  QStringLiteral("Impossibile creare la cartella %1").arg(quoted(name)));
 }
 
 void FtpConnection::removeDir(const QString& name) {
-    sendCommands({QStringLiteral("RMD ") + name},
+    sendCommands({"RMD " + wireName(name)},
                  QStringLiteral("Impossibile eliminare la cartella %1").arg(quoted(name)));
 }
 
 void FtpConnection::rename(const QString& from, const QString& to) {
-    sendCommands({QStringLiteral("RNFR ") + from, QStringLiteral("RNTO ") + to},
+    sendCommands({"RNFR " + wireName(from), "RNTO " + wireName(to)},
                  QStringLiteral("Impossibile rinominare %1 in %2").arg(quoted(from), quoted(to)));
 }
 
 void FtpConnection::deleteFile(const QString& name) {
-    sendCommands({QStringLiteral("DELE ") + name},
+    sendCommands({"DELE " + wireName(name)},
                  QStringLiteral("Impossibile eliminare il file %1").arg(quoted(name)));
 }
 
-void FtpConnection::site(const QString& command) {
-    sendCommands({QStringLiteral("SITE ") + command},
-                 QStringLiteral("Il server non ha eseguito il comando SITE %1").arg(command));
+void FtpConnection::site(const QString& command, const QString& name) {
+    sendCommands({"SITE " + command.toUtf8() + ' ' + wireName(name)},
+                 QStringLiteral("Il server non ha eseguito il comando SITE %1 %2")
+                     .arg(command, name));
 }
 
 void FtpConnection::upload(const QString& localPath, const QString& name) {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Impossibile leggere il file %1.").arg(quoted(localPath)));
-    Request r(fileUrl(name), Kind::Upload);
+    const QByteArray target = wireName(name);
+    const QByteArray temporary = temporaryWire(target);
+    const QString failureText = QStringLiteral("Impossibile caricare il file %1").arg(quoted(name));
+    Request r(fileUrl(temporary), Kind::Upload);
     r.source = &file;
-    check(run(r), QStringLiteral("Impossibile caricare il file %1").arg(quoted(name)));
+    CURLcode code = run(r);
+    if (code == CURLE_OK)
+        code = sendCommands({"RNFR " + temporary, "RNTO " + target});
+    if (code == CURLE_OK)
+        return;
+    // Read the reason before the clean-up replaces the last reply.
+    const FtpError failed = failure(code, failureText);
+    if (removeLeftover(temporary))
+        throw failed;
+    throw failure(code, failureText,
+                  QStringLiteral("Sul server è rimasto il file incompleto %1: eliminalo.")
+                      .arg(quoted(decodedName(temporary))));
 }
 
 void FtpConnection::download(const QString& name, const QString& localPath) {
     QSaveFile file(localPath);
     if (!file.open(QIODevice::WriteOnly))
         throw FileError(QStringLiteral("Impossibile scrivere il file %1.").arg(quoted(localPath)));
-    Request r(fileUrl(name), Kind::Download);
+    Request r(fileUrl(wireName(name)), Kind::Download);
     r.sink = [&file](const char* data, qint64 size) { return file.write(data, size) == size; };
     check(run(r), QStringLiteral("Impossibile scaricare il file %1").arg(quoted(name)));
     if (!file.commit())
         throw FileError(QStringLiteral("Impossibile scrivere il file %1.").arg(quoted(localPath)));
 }
 
-void FtpConnection::sendCommands(const QStringList& commands, const QString& failureText) {
-    for (const QString& command : commands)
-        requireSingleLine(command);
+CURLcode FtpConnection::sendCommands(const QByteArrayList& commands) {
     Request r(dirUrl(m_dir));
     r.commands = commands;
-    check(run(r), failureText);
+    return run(r);
+}
+
+void FtpConnection::sendCommands(const QByteArrayList& commands, const QString& failureText) {
+    check(sendCommands(commands), failureText);
+}
+
+bool FtpConnection::removeLeftover(const QByteArray& wire) {
+    return sendCommands({"DELE " + wire}) == CURLE_OK;
+}
+
+QByteArray FtpConnection::wireName(const QString& name) const {
+    if (m_unaddressable.contains(name)) {
+        throw AppError(QStringLiteral("Il nome %1 non può essere inviato al server: nella "
+                                      "cartella ci sono più nomi che si leggono così, o "
+                                      "contiene caratteri di controllo.")
+                           .arg(quoted(name)));
+    }
+    const QByteArray wire = m_listed.value(name, name.toUtf8());
+    if (hasControlCharacter(wire)) {
+        throw AppError(QStringLiteral("Il nome %1 contiene caratteri di controllo: non può "
+                                      "essere inviato al server.")
+                           .arg(quoted(name.simplified())));
+    }
+    return wire;
 }
 
 CURLcode FtpConnection::run(const Request& request) {
@@ -264,18 +325,25 @@ CURLcode FtpConnection::run(const Request& request) {
         break;
     }
     std::unique_ptr<curl_slist, SlistDeleter> commands;
-    for (const QString& command : request.commands)
-        commands.reset(curl_slist_append(commands.release(), command.toUtf8().constData()));
+    for (const QByteArray& command : request.commands)
+        commands.reset(curl_slist_append(commands.release(), command.constData()));
     if (commands)
         curl_easy_setopt(curl, CURLOPT_POSTQUOTE, commands.get());
     return curl_easy_perform(curl);
 }
 
-void FtpConnection::check(CURLcode code, const QString& failureText) const {
-    if (code == CURLE_OK)
-        return;
+FtpError FtpConnection::failure(CURLcode code, const QString& failureText,
+                                const QString& afterword) const {
     const Failure failure = describe(code, m_lastReply, m_errorBuffer);
-    throw FtpError(QStringLiteral("%1: %2.").arg(failureText, failure.detail), failure.cause);
+    QString message = QStringLiteral("%1: %2.").arg(failureText, failure.detail);
+    if (!afterword.isEmpty())
+        message += u' ' + afterword;
+    return FtpError(message, failure.cause);
+}
+
+void FtpConnection::check(CURLcode code, const QString& failureText) const {
+    if (code != CURLE_OK)
+        throw failure(code, failureText);
 }
 
 void FtpConnection::applySessionOptions() {
@@ -283,7 +351,8 @@ void FtpConnection::applySessionOptions() {
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
     curl_easy_setopt(curl, CURLOPT_USERNAME, m_settings.user.toUtf8().constData());
     curl_easy_setopt(curl, CURLOPT_PASSWORD, m_settings.password.toUtf8().constData());
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     static_cast<long>(m_settings.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(curl, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -306,7 +375,14 @@ void FtpConnection::applySessionOptions() {
 
 size_t FtpConnection::onReply(char* data, size_t size, size_t count, void* self) {
     const size_t bytes = size * count;
-    static_cast<FtpConnection*>(self)->m_lastReply = QByteArray(data, qsizetype(bytes)).trimmed();
+    auto* connection = static_cast<FtpConnection*>(self);
+    const QByteArray reply = QByteArray(data, qsizetype(bytes)).trimmed();
+    connection->m_lastReply = reply;
+    // The greeting opens a new control connection, in the clear; 234 accepts AUTH TLS on it.
+    if (reply.startsWith("220 ") || reply.startsWith("220-"))
+        connection->m_encrypted = false;
+    else if (reply.startsWith("234 "))
+        connection->m_encrypted = true;
     return bytes;
 }
 
@@ -334,15 +410,14 @@ QByteArray FtpConnection::serverUrl() const {
            QByteArray::number(m_settings.port) + '/';
 }
 
-QByteArray FtpConnection::dirUrl(const QStringList& segments) const {
+QByteArray FtpConnection::dirUrl(const QByteArrayList& segments) const {
     // "%2F" starts the path at the server's root instead of the login folder.
     QByteArray url = serverUrl() + "%2F";
-    for (const QString& segment : segments)
-        url += QUrl::toPercentEncoding(segment) + '/';
+    for (const QByteArray& segment : segments)
+        url += segment.toPercentEncoding() + '/';
     return url;
 }
 
-QByteArray FtpConnection::fileUrl(const QString& name) const {
-    requireSingleLine(name);
-    return dirUrl(m_dir) + QUrl::toPercentEncoding(name);
+QByteArray FtpConnection::fileUrl(const QByteArray& wire) const {
+    return dirUrl(m_dir) + wire.toPercentEncoding();
 }

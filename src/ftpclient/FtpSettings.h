@@ -13,6 +13,9 @@ struct FtpSettings {
     QString password;
     // PEM file of the certificate authority to trust for TLS; empty for the system's store.
     QString caFile;
+    // True: log in only under TLS, refusing a server that does not offer it. False: TLS
+    // whenever the server offers it, plain FTP otherwise.
+    bool requireTls = false;
 
     bool isComplete() const { return !host.trimmed().isEmpty() && !user.isEmpty(); }
 };

@@ -14,6 +14,7 @@ FtpSettingsDialog::FtpSettingsDialog(const FtpSettings& current, QWidget* parent
     ui->eUtente->setText(current.user);
     ui->ePassword->setText(current.password);
     ui->eFileCA->setText(current.caFile);
+    ui->cbRichiediTLS->setChecked(current.requireTls);
     for (QWidget* field : {static_cast<QWidget*>(ui->eServer), static_cast<QWidget*>(ui->ePorta),
                            static_cast<QWidget*>(ui->eUtente), static_cast<QWidget*>(ui->ePassword),
                            static_cast<QWidget*>(ui->eFileCA)})
@@ -32,6 +33,7 @@ FtpSettings FtpSettingsDialog::settings() const {
     s.user = ui->eUtente->text();
     s.password = ui->ePassword->text();
     s.caFile = ui->eFileCA->text().trimmed();
+    s.requireTls = ui->cbRichiediTLS->isChecked();
     return s;
 }
 

@@ -12,6 +12,7 @@ const QString kPort = QStringLiteral("Porta");
 const QString kUser = QStringLiteral("Utente");
 const QString kPassword = QStringLiteral("Password");
 const QString kCaFile = QStringLiteral("FileCA");
+const QString kRequireTls = QStringLiteral("RichiediTLS");
 const QString kScrambleKey = QStringLiteral("ChiaveCodifica");
 
 } // namespace
@@ -27,6 +28,8 @@ FtpSettings FtpSettingsFile::load() {
         s.port = FtpSettings::kDefaultPort;
     s.user = m_ini.readString(kSection, kUser);
     s.caFile = m_ini.readString(kSection, kCaFile);
+    // Anything but 1 keeps the default, TLS when offered.
+    s.requireTls = m_ini.readInteger(kSection, kRequireTls, 0) == 1;
     const QString scrambled = m_ini.readString(kSection, kPassword);
     if (!scrambled.isEmpty())
         s.password =
@@ -41,4 +44,5 @@ void FtpSettingsFile::save(const FtpSettings& settings) {
     m_ini.writeString(kSection, kUser, settings.user);
     m_ini.writeString(kSection, kPassword, EncryptStr(settings.password, key));
     m_ini.writeString(kSection, kCaFile, settings.caFile.trimmed());
+    m_ini.writeInteger(kSection, kRequireTls, settings.requireTls ? 1 : 0);
 }

@@ -4,7 +4,8 @@
 #include "common/IniFile.h"
 
 // The FTP client's settings file: section [FTP] with Server, Porta, Utente, Password
-// (scrambled with the installation's own key, kept in ChiaveCodifica) and FileCA.
+// (scrambled with the installation's own key, kept in ChiaveCodifica), FileCA and
+// RichiediTLS (1: TLS required).
 class FtpSettingsFile {
 public:
     static constexpr const char* kFileName = "ZelvaFtp.ini";

@@ -3,6 +3,7 @@
 #include "FileListDelegate.h"
 #include "FileNames.h"
 #include "FtpError.h"
+#include "FtpSettingsFile.h"
 #include "common/AppError.h"
 #include "ui_TfMain.h"
 #include "widgets/FocusColors.h"
@@ -22,11 +23,13 @@ const QString kOpenConnection = QStringLiteral("Apri connessione");
 const QString kCloseConnection = QStringLiteral("Chiudi connessione");
 const QString kFolderTitle = QStringLiteral(" Elenco cartelle");
 const QString kFilesTitle = QStringLiteral(" Elenco file");
-const QString kChmod = QStringLiteral("CHMOD 757 ");
+const QString kChmod = QStringLiteral("CHMOD 757");
 const QString kErrorCaption = QStringLiteral("Zelvano: errore");
 const QString kConfirmCaption = QStringLiteral("Zelvano: richiesta di conferma");
 const QString kCheckFolderCaption = QStringLiteral("Zelvano: verifica cartella selezionata");
 const QString kCheckFileCaption = QStringLiteral("Zelvano: verifica file selezionato");
+const QString kReplaceFile = QStringLiteral("Sovrascrivere il file con lo stesso nome?");
+const QString kReplaceFolder = QStringLiteral("Sovrascrivere la cartella con lo stesso nome?");
 
 // Tree and list show names as a person orders them: without regard to case.
 QStringList sortedByName(QStringList names) {
@@ -89,6 +92,8 @@ void TfMain::handle(Handler handler) {
     } catch (const std::exception& e) {
         m_prompter.error(kErrorCaption, messageOf(e));
     }
+    // libcurl may have logged in again on its own meanwhile.
+    showEncryption();
 }
 
 bool TfMain::eventFilter(QObject* watched, QEvent* event) {
@@ -111,27 +116,26 @@ bool TfMain::eventFilter(QObject* watched, QEvent* event) {
 // --- connection and navigation -------------------------------------------------------
 
 void TfMain::bConnettiClick() {
-    if (!m_ftp.isConnected()) {
-        if (!openConnection())
-            m_prompter.message(QStringLiteral("Il server FTP non risponde"));
-    } else {
+    if (!m_ftp.isConnected())
+        openConnection();
+    else
         closeConnection();
-    }
     resetSelectionLabels();
     ui->PanelFilesMsg->setText(kFilesTitle);
     ui->EXT->clear();
 }
 
-bool TfMain::openConnection() {
+void TfMain::openConnection() {
     try {
         WaitCursor busy;
         m_ftp.connectTo(m_settings); // drops a connection still open, starts at the root
         DisplayFTP();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         m_ftp.disconnect();
         ui->TVFolder->clear();
         ui->LbFiles->clear();
-        return false;
+        reportConnectionFailure(e);
+        return;
     }
     ui->bConnetti->setText(kCloseConnection);
     ui->TVFolder->show();
@@ -141,7 +145,33 @@ bool TfMain::openConnection() {
     ui->PanelFolderMsg->setText(
         kFolderTitle +
         QStringLiteral(". Trovate %1 cartelle.").arg(ui->TVFolder->topLevelItemCount()));
-    return true;
+}
+
+void TfMain::reportConnectionFailure(const std::exception& e) {
+    const auto* ftpError = dynamic_cast<const FtpError*>(&e);
+    if (ftpError && ftpError->tlsMissing()) {
+        m_prompter.warning(QStringLiteral("Zelvano: connessione non cifrata"),
+                           QStringLiteral("Il server FTP non offre la cifratura TLS, che le "
+                                          "impostazioni richiedono (RichiediTLS in %1): la "
+                                          "connessione non è stata aperta.")
+                               .arg(QLatin1String(FtpSettingsFile::kFileName)));
+        return;
+    }
+    m_prompter.message(QStringLiteral("Il server FTP non risponde"));
+}
+
+void TfMain::showEncryption() {
+    QLabel* label = ui->LabelCifratura;
+    if (!m_ftp.isConnected()) {
+        label->clear();
+        return;
+    }
+    const bool encrypted = m_ftp.isEncrypted();
+    label->setText(encrypted ? QStringLiteral("Connessione cifrata (TLS)")
+                             : QStringLiteral("Connessione NON cifrata"));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, encrypted ? QColor(0, 110, 0) : QColor(170, 0, 0));
+    label->setPalette(palette);
 }
 
 void TfMain::closeConnection() {
@@ -224,7 +254,7 @@ void TfMain::LbFilesKeyUp() {
 
 void TfMain::showSelectedFile() {
     const QString name = selectedEntryName();
-    if (name.isEmpty())
+    if (name.isEmpty() || !acceptListedName(name))
         return;
     WaitCursor busy;
     const std::optional<FtpConnection::FileFacts> facts = m_ftp.fileFacts(name);
@@ -244,11 +274,11 @@ void TfMain::bNuovaCartellaClick() {
     const std::optional<QString> name = m_prompter.inputText(QStringLiteral("Crea nuova cartella"),
                                                              QStringLiteral("Nome nuova cartella:"),
                                                              QStringLiteral("Nuova cartella"));
-    if (!name || name->trimmed().isEmpty())
+    if (!name || name->trimmed().isEmpty() || !acceptTypedName(*name))
         return;
     WaitCursor busy;
     m_ftp.makeDir(*name);
-    m_ftp.site(kChmod + *name);
+    m_ftp.site(kChmod, *name);
     DisplayFTP();
 }
 
@@ -265,14 +295,17 @@ void TfMain::bRinominaCartellaClick() {
             QStringLiteral("Inserisci il nome con cui vuoi rinominare la cartella selezionata."));
         return;
     }
+    if (!acceptTypedName(newName))
+        return;
     if (!m_prompter.question(kConfirmCaption,
                              QStringLiteral("Rinominare la cartella selezionata * %1 * con il "
                                             "nome: * %2 * ?")
-                                 .arg(oldName, newName)))
+                                 .arg(oldName, newName)) ||
+        !confirmReplacing(oldName, newName, kReplaceFolder))
         return;
     WaitCursor busy;
     m_ftp.rename(oldName, newName);
-    m_ftp.site(kChmod + newName);
+    m_ftp.site(kChmod, newName);
     bHomeClick();
     ui->eNewFolder->clear();
 }
@@ -332,9 +365,11 @@ void TfMain::bCaricaFileClick() {
     if (!path)
         return;
     const QString name = QFileInfo(*path).fileName();
+    if (!acceptTypedName(name) || !confirmReplacing(QString(), name, kReplaceFile))
+        return;
     WaitCursor busy;
-    m_ftp.upload(*path, name);
-    m_ftp.site(kChmod + name);
+    m_ftp.upload(*path, name); // replaces a file of that name only once it is complete
+    m_ftp.site(kChmod, name);
     DisplayFTP();
 }
 
@@ -344,6 +379,8 @@ void TfMain::bScaricaFileClick() {
         m_prompter.warning(kCheckFileCaption, QStringLiteral("Seleziona il file da scaricare."));
         return;
     }
+    if (!acceptListedName(name))
+        return;
     {
         WaitCursor busy;
         if (isFolder(name)) {
@@ -356,9 +393,7 @@ void TfMain::bScaricaFileClick() {
                                                             saveDialogFilter(ExtractFileExt(name)));
     if (!path)
         return;
-    if (QFileInfo::exists(*path) &&
-        !m_prompter.question(kConfirmCaption,
-                             QStringLiteral("Sovrascrivere il file con lo stesso nome?")))
+    if (QFileInfo::exists(*path) && !m_prompter.question(kConfirmCaption, kReplaceFile))
         return;
     // The download replaces an existing file only once it is complete.
     WaitCursor busy;
@@ -379,10 +414,13 @@ void TfMain::bRinominaFileClick() {
     }
     // The extension cannot change: the old one follows the typed name.
     const QString newName = ui->eNewFolder->text() + ui->EXT->text();
+    if (!acceptTypedName(newName))
+        return;
     if (!m_prompter.question(
             kConfirmCaption,
             QStringLiteral("Rinominare il file selezionato * %1 * con il nome: * %2 * ?")
-                .arg(oldName, newName)))
+                .arg(oldName, newName)) ||
+        !confirmReplacing(oldName, newName, kReplaceFile))
         return;
     WaitCursor busy;
     m_ftp.rename(oldName, newName); // no permission command after a file rename
@@ -398,6 +436,8 @@ void TfMain::bEliminaFileClick() {
                            QStringLiteral("Seleziona il file che vuoi eliminare."));
         return;
     }
+    if (!acceptListedName(name))
+        return;
     if (!m_prompter.question(
             kConfirmCaption,
             QStringLiteral("Sicuro di voler eliminare il file denominato:\n* %1 * ?").arg(name)))
@@ -425,7 +465,8 @@ void TfMain::DisplayFTP() {
     const QStringList names = DisplayFiles();
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
     for (const QString& name : names) {
-        if (isFolder(name)) {
+        // A name no command can carry is only shown: it cannot be asked about.
+        if (!m_unaddressable.contains(name) && isFolder(name)) {
             auto* node = new QTreeWidgetItem(ui->TVFolder, {name});
             node->setIcon(0, folderIcon);
         }
@@ -435,7 +476,14 @@ void TfMain::DisplayFTP() {
 
 QStringList TfMain::DisplayFiles() {
     ui->LbFiles->clear();
-    const QStringList names = sortedByName(m_ftp.listNames());
+    m_unaddressable.clear();
+    QStringList names;
+    for (const ListedName& entry : m_ftp.listNames()) {
+        names << entry.name;
+        if (!entry.addressable)
+            m_unaddressable.insert(entry.name);
+    }
+    names = sortedByName(names);
     ui->LbFiles->addItems(names);
     return names;
 }
@@ -473,6 +521,40 @@ void TfMain::DisattivaPulsantiFile() {
 }
 
 // --- helpers ----------------------------------------------------------------------------
+
+bool TfMain::acceptTypedName(const QString& name) {
+    if (isAcceptableTypedName(name))
+        return true;
+    m_prompter.warning(QStringLiteral("Zelvano: verifica nome"),
+                       QStringLiteral("Il nome * %1 * non è ammesso: non può essere \".\" o "
+                                      "\"..\" né contenere i caratteri / e \\ o caratteri di "
+                                      "controllo. Nulla è stato inviato al server.")
+                           .arg(printableName(name)));
+    return false;
+}
+
+bool TfMain::acceptListedName(const QString& name) {
+    if (!m_unaddressable.contains(name))
+        return true;
+    m_prompter.warning(kCheckFileCaption,
+                       QStringLiteral("Il nome * %1 * contiene caratteri che il programma non "
+                                      "può inviare al server, o si legge come un altro nome "
+                                      "della cartella: rinominalo o eliminalo con un altro "
+                                      "programma.")
+                           .arg(printableName(name)));
+    return false;
+}
+
+bool TfMain::confirmReplacing(const QString& oldName, const QString& newName,
+                              const QString& question) {
+    if (newName == oldName)
+        return true;
+    // Listed afresh: someone else may have put the name there since the list was shown.
+    const QList<ListedName> listed = m_ftp.listNames();
+    const bool taken = std::any_of(listed.begin(), listed.end(),
+                                   [&](const ListedName& entry) { return entry.name == newName; });
+    return !taken || m_prompter.question(kConfirmCaption, question);
+}
 
 bool TfMain::isFolder(const QString& name) {
     return !m_ftp.size(name).has_value();

@@ -3,6 +3,7 @@
 #include "FtpConnection.h"
 #include "FtpSettings.h"
 
+#include <QSet>
 #include <QWidget>
 #include <memory>
 
@@ -61,13 +62,24 @@ private:
     void AttivaPulsantiFile();
     void DisattivaPulsantiFile();
 
-    bool openConnection();
+    void openConnection();
+    void reportConnectionFailure(const std::exception& e);
     void closeConnection();
+    void showEncryption();
     void showFolderEntries();
     void showSelectedFile();
     // False when the server refuses to remove the folder.
     bool removeFolder(const QString& name);
     bool isFolder(const QString& name);
+    // False, after a warning, for a typed name that is not a plain name ("/", "\\", "." or
+    // "..", control characters): nothing is sent for it.
+    bool acceptTypedName(const QString& name);
+    // False, after a warning, for a listed name that no command can carry.
+    bool acceptListedName(const QString& name);
+    // True when newName is not listed in the current folder (or is the old name itself),
+    // or the operator answers Yes to the question about replacing what has that name.
+    bool confirmReplacing(const QString& oldName, const QString& newName,
+                          const QString& question);
     QString selectedNodeName() const;
     QString selectedEntryName() const;
     void resetSelectionLabels();
@@ -76,4 +88,5 @@ private:
     FtpSettings m_settings;
     Prompter& m_prompter;
     FtpConnection m_ftp;
+    QSet<QString> m_unaddressable; // listed names that no command can carry
 };

@@ -24,22 +24,20 @@ void ClassChooser::showPopup() {
     QComboBox::showPopup();
 }
 
-// The classes grid does not repaint while the classes are reopened by name.
 void ClassChooser::cbClasseConcorsoSIDIDropDown() {
-    const ControlsDisabled quiet(m_dm.CLA);
     rebuildList();
 }
 
+// Read on the scratch query, not through the classes dataset: the chooser offers every
+// class whatever search, sort or edit tab "4. Classi di concorso" has going.
 void ClassChooser::rebuildList() {
-    Dataset& classes = m_dm.CLA;
-    classes.open(QStringLiteral("SELECT * FROM CLA ORDER BY DEN"));
+    Dataset& classes = m_dm.FQ;
+    classes.open(QStringLiteral("SELECT SIDI, DEN FROM CLA ORDER BY DEN"));
     clear();
     addItem(LookupMenu::kClear);
-    const int code = classes.fieldIndex(QStringLiteral("SIDI"));
-    const int name = classes.fieldIndex(QStringLiteral("DEN"));
     for (int position = 0; position < classes.recordCount(); ++position) {
-        const QString sidi = classes.valueAt(position, code).toString();
-        const QString den = classes.valueAt(position, name).toString();
+        const QString sidi = classes.valueAt(position, 0).toString();
+        const QString den = classes.valueAt(position, 1).toString();
         const QString text = sidi.isEmpty() || den.isEmpty() ? QString() : sidi + u' ' + den;
         addItem(text, sidi);
     }

@@ -5,7 +5,7 @@
 class DataModule;
 
 // cbClasseConcorsoSIDI of the member card: gives the current member a competition class.
-// Opening the list rebuilds it from the classes ordered by name ("CANCELLA" first); a
+// Opening the list rebuilds it from all the classes ordered by name ("CANCELLA" first); a
 // choice writes DENSIDI (code, blank, name) and MAT (code) of the member, or empties both,
 // and saves. The chooser itself is narrow; its open list is wide enough for the long class
 // names and covers the class box beside it.

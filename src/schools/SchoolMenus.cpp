@@ -1,28 +1,31 @@
 #include "SchoolMenus.h"
 
 #include "OfficeList.h"
+#include "SchoolMunicipality.h"
 #include "appbase/AppContext.h"
 #include "appbase/Installation.h"
 #include "data/DataModule.h"
 #include "widgets/LookupMenu.h"
+#include "common/Clock.h"
 #include "common/Prompter.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace {
 
 constexpr int kMenuPointSize = 12;
 
-QStringList columnTexts(const SqlResult& result) {
-    QStringList texts;
-    for (const SqlRow& row : result.rows)
-        texts << row.front().toString();
-    return texts;
-}
-
 } // namespace
 
+bool SchoolMenus::hasCurrentSchool() const {
+    const Dataset& schools = m_context.dm.SCU;
+    return schools.isActive() && schools.currentPosition() >= 0;
+}
+
 void SchoolMenus::saveCurrentSchool(const QString& column, const QString& caption) {
+    if (!hasCurrentSchool())
+        return;
     DataModule& dm = m_context.dm;
     dm.SCU.edit();
     dm.SCU.setValue(column, LookupMenu::valueOf(caption));
@@ -32,29 +35,48 @@ void SchoolMenus::saveCurrentSchool(const QString& column, const QString& captio
 // ---------------------------------------------------------------- municipality
 
 void SchoolMenus::bComuneIstitutoClick(QWidget* button) {
+    if (!hasCurrentSchool())
+        return;
     DataModule& dm = m_context.dm;
     dm.OpenConnToComuni(m_context.installation.comuniTarget());
-    const SqlResult municipalities =
-        dm.ConnComuni.select(QStringLiteral("SELECT COMUNE FROM COM WHERE PROV = :PROV"),
-                             QVariantMap{{"PROV", m_context.installation.homeProvince()}});
-    if (municipalities.rows.empty()) {
+    const QString province = m_context.installation.homeProvince();
+    const QStringList names = LookupMenu::cleanEntries(
+        SchoolMunicipality::currentNames(dm.ConnComuni, province, Clock::today()));
+    if (names.isEmpty()) {
         m_context.prompter.message(QStringLiteral("La tabella comuni è vuota."));
         return;
     }
-    const auto chosen =
-        LookupMenu::choose(m_context.prompter, button,
-                           LookupMenu::cleanEntries(columnTexts(municipalities)), kMenuPointSize);
+    // Each entry shows the province beside the name; the name alone is written.
+    QHash<QString, QString> nameOf;
+    QStringList entries;
+    for (const QString& name : names) {
+        const QString entry = QStringLiteral("%1 (%2)").arg(name, province);
+        nameOf.insert(entry, name);
+        entries << entry;
+    }
+    const auto chosen = LookupMenu::choose(m_context.prompter, button, entries, kMenuPointSize);
     if (chosen)
-        OnClickInserisciComuneIstitutoHandler(*chosen);
+        OnClickInserisciComuneIstitutoHandler(nameOf.value(*chosen, *chosen));
 }
 
 void SchoolMenus::OnClickInserisciComuneIstitutoHandler(const QString& caption) {
+    const QString problem = caption == LookupMenu::kClear
+                                ? QString()
+                                : SchoolMunicipality::whyNotStorable(caption);
+    if (!problem.isEmpty()) {
+        m_context.prompter.warning(
+            QStringLiteral("Zelva: comune della scuola"),
+            QStringLiteral("Il nome del comune * %1 * %2").arg(caption, problem));
+        return;
+    }
     saveCurrentSchool(QStringLiteral("COMUNE"), caption);
 }
 
 // ---------------------------------------------------------------- office
 
 void SchoolMenus::bCaricaMenuUfficio(QWidget* button) {
+    if (!hasCurrentSchool())
+        return;
     const QString path = m_context.installation.appPath() + OfficeList::kRelativePath;
     if (!QFile::exists(path)) {
         m_context.prompter.warning(QStringLiteral("Zelva: controllo file"),

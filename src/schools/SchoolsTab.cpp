@@ -65,6 +65,15 @@ const QHash<QString, int> kInitialWidths = {
     {"COD", 40},   {"NOME", 220}, {"TIPO", 90}, {"UFF", 300}, {"COMUNE", 170},
     {"MAIL", 250}, {"IND", 220},  {"TEL", 100}, {"DS", 180},  {"DSREG", 180}};
 
+// What the bulk kind code did, for the operator.
+QString codeSetText(const char* code, int schools) {
+    const QString count = schools == 1 ? QStringLiteral("1 scuola selezionata")
+                                       : QStringLiteral("%1 scuole selezionate").arg(schools);
+    if (*code == '\0')
+        return QStringLiteral("Codice cancellato su %1.").arg(count);
+    return QStringLiteral("Codice %1 inserito su %2.").arg(QString::fromUtf8(code), count);
+}
+
 // Firebird takes at most 1500 values in one IN list.
 constexpr int kValuesPerInList = 1000;
 
@@ -151,6 +160,11 @@ void SchoolsTab::connectHandlers() {
             Guard::slot([this] { m_menus.bCaricaMenuUfficio(m_ui->bMenuUfficio); }));
     connect(ui.bTipo, &QToolButton::clicked, this,
             Guard::slot([this] { m_menus.bTipoClick(m_ui->bTipo); }));
+    // "Comune..." and "Ufficio..." act on the school shown; with none they are off.
+    const auto enable = [this] { enableCurrentSchoolCommands(); };
+    connect(&m_schools, &Dataset::rowsReset, this, enable);
+    for (auto signal : {&Dataset::rowInserted, &Dataset::rowRemoved, &Dataset::currentChanged})
+        connect(&m_schools, signal, this, enable);
 }
 
 bool SchoolsTab::eventFilter(QObject* watched, QEvent* event) {
@@ -236,15 +250,27 @@ void SchoolsTab::cbCodScuolaClick() {
     const int item = m_ui->cbCodScuola->currentIndex();
     if (item < 0)
         return;
-    const QString code = QString::fromUtf8(kKindCodes[item].code);
-    const int recNo = m_schools.recNo();
     if (m_schools.selection().isEmpty()) {
         m_context.prompter.warning(QStringLiteral("Zelva: verifica scuole selezionate"),
                                    QStringLiteral("Seleziona uno o più scuole."));
         return;
     }
+    const RowId current = m_schools.bookmark();
+    // Selected schools that the search hides get the code too, so the search goes first.
+    clearSearch();
+    const int changed = setCodeOfSelected(QString::fromUtf8(kKindCodes[item].code));
+    m_schools.selection().clear();
+    if (m_schools.gotoBookmark(current))
+        m_schools.selection().select(current);
+    ContaScuole();
+    m_context.prompter.information(QStringLiteral("Zelva: codice scuole"),
+                                   codeSetText(kKindCodes[item].code, changed));
+}
+
+int SchoolsTab::setCodeOfSelected(const QString& code) {
     // All the codes are held and then saved in one transaction: all or none.
     m_schools.setCachedUpdates(true);
+    int changed = 0;
     try {
         const std::vector<RowId> selected = m_schools.selection().ids();
         for (const RowId school : selected) {
@@ -252,6 +278,7 @@ void SchoolsTab::cbCodScuolaClick() {
                 continue;
             m_schools.edit();
             m_schools.setValue(QStringLiteral("COD"), code.isEmpty() ? QVariant() : code);
+            ++changed;
         }
     } catch (...) {
         m_schools.cancelPendingChanges();
@@ -259,9 +286,7 @@ void SchoolsTab::cbCodScuolaClick() {
         throw;
     }
     m_context.dm.SaveSCU();
-    m_schools.selection().clear();
-    m_schools.setRecNo(recNo);
-    m_schools.selection().select(m_schools.bookmark());
+    return changed;
 }
 
 void SchoolsTab::bUppercaseDenIstClick() {
@@ -288,9 +313,17 @@ void SchoolsTab::ContaScuole() {
 }
 
 void SchoolsTab::applyProfile(bool administrator) {
+    m_administrator = administrator;
     for (QWidget* control : m_ui->PanelScuole->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         control->setEnabled(administrator);
     m_ui->NavScuAdm->setVisible(administrator);
     m_ui->NavScuCol->setVisible(!administrator);
     m_ui->DBGridSCU->setEnabled(true);
+    enableCurrentSchoolCommands();
+}
+
+void SchoolsTab::enableCurrentSchoolCommands() {
+    const bool enabled = m_administrator && m_menus.hasCurrentSchool();
+    m_ui->bComuneIstituto->setEnabled(enabled);
+    m_ui->bMenuUfficio->setEnabled(enabled);
 }

@@ -53,9 +53,13 @@ private:
     // (asTyped: the text as it stands).
     void search(bool asTyped);
     void showActiveFilter(const QString& caption);
+    // Sets the kind code of every selected school and saves; returns how many were set.
+    int setCodeOfSelected(const QString& code);
+    void enableCurrentSchoolCommands();
 
     std::unique_ptr<Ui::SchoolsTab> m_ui;
     AppContext& m_context;
     Dataset& m_schools;
     SchoolMenus m_menus;
+    bool m_administrator = true;
 };

@@ -33,55 +33,50 @@ private slots:
         m_comuni.reset();
     }
 
-    void findBirthComune_data() {
+    void findBirthComuni_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QDate>("birth");
         QTest::addColumn<QString>("cardProv");
-        QTest::addColumn<QString>("code"); // empty: not found
-        QTest::newRow("old code before the change") << "BELLAGIO" << QDate(1960, 5, 1) << ""
-                                                    << "A744";
-        QTest::newRow("old code, last day") << "BELLAGIO" << QDate(2014, 2, 3) << ""
-                                            << "A744";
-        QTest::newRow("new code, first day") << "BELLAGIO" << QDate(2014, 2, 4) << ""
-                                             << "M335";
-        QTest::newRow("new code after the change") << "BELLAGIO" << QDate(2015, 7, 1) << ""
-                                                   << "M335";
-        QTest::newRow("same name, card province LE") << "CASTRO" << QDate(1980, 1, 1) << "LE"
-                                                     << "M261";
-        QTest::newRow("same name, card province BG") << "CASTRO" << QDate(1980, 1, 1) << "BG"
-                                                     << "C337";
-        QTest::newRow("same name, no province: first") << "CASTRO" << QDate(1980, 1, 1) << ""
-                                                       << "C337";
-        QTest::newRow("validity before province") << "CASTRO" << QDate(1960, 1, 1) << "LE"
-                                                  << "C337";
-        QTest::newRow("trailing space") << "BELLAGIO " << QDate(1960, 5, 1) << ""
-                                        << "A744";
-        QTest::newRow("outer spaces") << "  ABANO TERME " << QDate(1980, 1, 1) << ""
-                                      << "A001";
-        QTest::newRow("apostrophe bound as a value") << "L'AQUILA" << QDate(1980, 1, 1) << ""
-                                                     << "A345";
-        QTest::newRow("foreign country") << "FRANCIA" << QDate(1980, 1, 1) << ""
-                                         << "Z110";
-        QTest::newRow("different case") << "Bellagio" << QDate(1960, 5, 1) << ""
-                                        << "";
-        QTest::newRow("unknown") << "ZELVA DI MORLENGO" << QDate(1960, 5, 1) << ""
-                                 << "";
-        QTest::newRow("quote trick") << "X' OR '1'='1" << QDate(1960, 5, 1) << ""
-                                     << "";
-        QTest::newRow("blank") << "   " << QDate(1960, 5, 1) << ""
-                               << "";
-        QTest::newRow("longer than any name") << QString(60, u'A') << QDate(1960, 5, 1) << ""
-                                              << "";
+        QTest::addColumn<QStringList>("codes"); // empty: not found; several: ask
+        const auto row = [](const char* title, const QString& typed, const QDate& birth,
+                            const QString& cardProv, const QStringList& codes) {
+            QTest::newRow(title) << typed << birth << cardProv << codes;
+        };
+        row("old code before the change", "BELLAGIO", QDate(1960, 5, 1), "", {"A744"});
+        row("old code, last day", "BELLAGIO", QDate(2014, 2, 3), "", {"A744"});
+        row("new code, first day", "BELLAGIO", QDate(2014, 2, 4), "", {"M335"});
+        row("new code after the change", "BELLAGIO", QDate(2015, 7, 1), "", {"M335"});
+        row("same name, card province LE", "CASTRO", QDate(1980, 1, 1), "LE", {"M261"});
+        row("same name, card province BG", "CASTRO", QDate(1980, 1, 1), "BG", {"C337"});
+        row("same name, no province: both", "CASTRO", QDate(1980, 1, 1), "", {"C337", "M261"});
+        row("same name, card province of neither: both", "LIVO", QDate(1980, 1, 1), "MI",
+            {"E623", "E624"});
+        row("same name, only one existed then", "SAN TEODORO", QDate(1980, 1, 1), "",
+            {"I328"});
+        row("same name, both exist now", "SAN TEODORO", QDate(2020, 1, 1), "", {"I328", "I329"});
+        row("validity before province", "CASTRO", QDate(1960, 1, 1), "LE", {"C337"});
+        row("trailing space", "BELLAGIO ", QDate(1960, 5, 1), "", {"A744"});
+        row("outer spaces", "  ABANO TERME ", QDate(1980, 1, 1), "", {"A001"});
+        row("apostrophe bound as a value", "L'AQUILA", QDate(1980, 1, 1), "", {"A345"});
+        row("foreign country", "FRANCIA", QDate(1980, 1, 1), "", {"Z110"});
+        row("different case", "Bellagio", QDate(1960, 5, 1), "", {});
+        row("unknown", "ZELVA DI MORLENGO", QDate(1960, 5, 1), "", {});
+        row("quote trick", "X' OR '1'='1", QDate(1960, 5, 1), "", {});
+        row("blank", "   ", QDate(1960, 5, 1), "", {});
+        row("longer than any name", QString(60, u'A'), QDate(1960, 5, 1), "", {});
     }
-    void findBirthComune() {
+    void findBirthComuni() {
         QFETCH(QString, typed);
         QFETCH(QDate, birth);
         QFETCH(QString, cardProv);
-        QFETCH(QString, code);
-        const auto row = ::findBirthComune(*m_rows, typed, birth, cardProv);
-        QCOMPARE(row ? row->codCom : QString(), code);
-        if (row)
-            QCOMPARE(row->comune, typed.trimmed());
+        QFETCH(QStringList, codes);
+        QStringList found;
+        for (const ComuneRecord& row : ::findBirthComuni(*m_rows, typed, birth, cardProv)) {
+            QCOMPARE(row.comune, typed.trimmed());
+            found << row.codCom;
+        }
+        found.sort();
+        QCOMPARE(found, codes);
     }
 
     void findByCode_data() {
@@ -120,32 +115,36 @@ private slots:
         }
     }
 
-    // The fallbacks that the shipped rows do not show.
-    void chooseBirthComuneFallsBack_data() {
+    // The narrowing steps on rows the shipped data does not have.
+    void candidatesNarrowByDateThenProvince_data() {
         QTest::addColumn<QDate>("birth");
         QTest::addColumn<QString>("cardProv");
-        QTest::addColumn<QString>("code");
-        QTest::newRow("valid on no row: first") << QDate(1850, 1, 1) << ""
-                                                << "B001";
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("valid on no row: all named") << QDate(1850, 1, 1) << ""
+                                                    << QStringList{"B001", "C001"};
         QTest::newRow("valid on no row, card province") << QDate(1850, 1, 1) << "YY"
-                                                        << "C001";
+                                                        << QStringList{"C001"};
         QTest::newRow("no birth date, card province") << QDate() << "YY"
-                                                      << "C001";
-        QTest::newRow("card province of no row") << QDate(1990, 1, 1) << "ZZ"
-                                                 << "B001";
+                                                      << QStringList{"C001"};
+        QTest::newRow("card province of no row: never another province silently")
+            << QDate(1990, 1, 1) << "ZZ" << QStringList{"B001", "C001"};
+        QTest::newRow("valid on one row only") << QDate(2010, 1, 1) << ""
+                                               << QStringList{"B001"};
     }
-    void chooseBirthComuneFallsBack() {
+    void candidatesNarrowByDateThenProvince() {
         QFETCH(QDate, birth);
         QFETCH(QString, cardProv);
-        QFETCH(QString, code);
+        QFETCH(QStringList, codes);
         const QVector<ComuneRecord> rows = {
             {"OTHER", "A000", "WW", {}, {}},
             {"TOWN", "B001", "XX", QDate(1900, 1, 1), {}},
             {"TOWN", "C001", "YY", QDate(1900, 1, 1), QDate(2000, 1, 1)},
         };
-        const auto row = chooseBirthComune(rows, "TOWN", birth, cardProv);
-        QVERIFY(row);
-        QCOMPARE(row->codCom, code);
+        QStringList found;
+        for (const ComuneRecord& row : birthComuneCandidates(rows, "TOWN", birth, cardProv))
+            found << row.codCom;
+        QCOMPARE(found, codes);
+        QCOMPARE(comuneChoiceText(rows[1]), QStringLiteral("TOWN (XX) - B001"));
     }
 
     void validityWithoutDatesIsOpen() {

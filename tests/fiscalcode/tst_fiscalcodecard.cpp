@@ -175,6 +175,46 @@ private slots:
         }
     }
 
+    // CASTRO is a municipality of Bergamo and one of Lecce: with no province on the card the
+    // operator chooses, seeing both; closing the menu writes nothing.
+    void birthPlaceOfTwoProvincesIsChosenByTheOperator_data() {
+        QTest::addColumn<QString>("answer"); // empty: the menu is closed
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("prov");
+        QTest::newRow("Lecce") << "CASTRO (LE) - M261"
+                               << "BNCLCU80A01M261T"
+                               << "LE";
+        QTest::newRow("Bergamo") << "CASTRO (BG) - C337"
+                                 << "BNCLCU80A01C337Z"
+                                 << "BG";
+        QTest::newRow("no choice") << ""
+                                   << ""
+                                   << "";
+    }
+    void birthPlaceOfTwoProvincesIsChosenByTheOperator() {
+        QFETCH(QString, answer);
+        QFETCH(QString, code);
+        QFETCH(QString, prov);
+        putMember({{"COGN", "BIANCHI"},
+                   {"NOME", "LUCA"},
+                   {"SESSO", "M"},
+                   {"NDATA", QDate(1980, 1, 1)},
+                   {"NCOM", "CASTRO"}});
+        m_panel->findChild<QCheckBox*>("cBoxDisclaimer")->setChecked(true);
+        answer.isEmpty() ? m_prompter.answerCancel() : m_prompter.answerText(answer);
+        press("bCalcolaCF");
+
+        QCOMPARE(m_prompter.calls().size(), 1);
+        QCOMPARE(m_prompter.last().kind, Kind::Menu);
+        QCOMPARE(m_prompter.lastMenuEntries,
+                 (QStringList{"CASTRO (BG) - C337", "CASTRO (LE) - M261"}));
+        const QVariantMap stored = storedMember();
+        QCOMPARE(stored["CF"].toString(), code);
+        QCOMPARE(stored["NPROV"].toString(), prov);
+        QCOMPARE(stored["NCOM"].toString(), QStringLiteral("CASTRO"));
+        QVERIFY(!m_dm->ISC.isEditing());
+    }
+
     void disclaimerBoxHidesTheClosingNote() {
         putMember({{"COGN", "ROSSI"},
                    {"NOME", "MARIA"},

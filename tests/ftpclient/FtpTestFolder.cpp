@@ -2,9 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QUuid>
 #include <QtTest>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 void FtpTestFolder::clear() const {
     QDir root(m_root);
@@ -61,6 +66,61 @@ int FtpTestFolder::mode(const QString& relative) const {
 
 void FtpTestFolder::setMode(const QString& relative, int mode) const {
     ::chmod(QFile::encodeName(path(relative)).constData(), static_cast<mode_t>(mode));
+}
+
+void FtpTestFolder::writeRawNamedFile(const QString& folder, const QByteArray& name) const {
+    makeFolder(folder);
+    const QByteArray file = QFile::encodeName(path(folder)) + '/' + name;
+    const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, "x", 1) != 1 || ::close(fd) != 0)
+        qFatal("cannot write a file named %s", name.toHex().constData());
+}
+
+QStringList FtpTestFolder::entries(const QString& folder) const {
+    return QDir(path(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                                        QDir::Name);
+}
+
+FtpServerControl::FtpServerControl()
+    : m_controlFile(qEnvironmentVariable("ZELVANO_TEST_FTP_CONTROL")),
+      m_commandLog(qEnvironmentVariable("ZELVANO_TEST_FTP_COMMAND_LOG")) {
+    if (m_controlFile.isEmpty() || m_commandLog.isEmpty())
+        qFatal("the FTP test server's control file or command log is not exported");
+}
+
+FtpServerControl::~FtpServerControl() {
+    QFile::remove(m_controlFile);
+}
+
+void FtpServerControl::dropNextUploadAfter(qint64 bytes) const {
+    write(QStringLiteral("drop_upload_after"), bytes);
+}
+
+void FtpServerControl::replyToFolderSize(const QString& reply) const {
+    write(QStringLiteral("folder_size_reply"), reply);
+}
+
+void FtpServerControl::write(const QString& key, const QJsonValue& value) const {
+    QJsonObject settings;
+    QFile current(m_controlFile);
+    if (current.open(QIODevice::ReadOnly))
+        settings = QJsonDocument::fromJson(current.readAll()).object();
+    settings.insert(key, value);
+    QSaveFile file(m_controlFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0 ||
+        !file.commit())
+        qFatal("cannot write the FTP test server's control file");
+}
+
+void FtpServerControl::markCommands() {
+    m_mark = QFileInfo(m_commandLog).size();
+}
+
+QStringList FtpServerControl::commandsSinceMark() const {
+    QFile log(m_commandLog);
+    if (!log.open(QIODevice::ReadOnly) || !log.seek(m_mark))
+        qFatal("cannot read the FTP test server's command log");
+    return QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 FtpSettings ftpSettings(const TestServers::Ftp& server, bool tls) {

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 // The folder the FTP test server serves, seen from the test's side of the disk: tests
 // build their fixtures here and check what the server did (files, contents, modes).
@@ -27,9 +29,36 @@ public:
     // Permission bits as the server's disk holds them (e.g. 0757).
     int mode(const QString& relative) const;
     void setMode(const QString& relative, int mode) const;
+    // A file whose name is the given bytes (not necessarily UTF-8) in a folder.
+    void writeRawNamedFile(const QString& folder, const QByteArray& name) const;
+    // Names of a folder's entries, hidden ones included, sorted.
+    QStringList entries(const QString& folder) const;
 
 private:
     QString m_root;
+};
+
+// What the test server is told to do (its control file) and what it was sent (its command
+// log); see scripts/servers/README.md.
+class FtpServerControl {
+public:
+    FtpServerControl();
+    ~FtpServerControl(); // back to the server's defaults
+
+    // The next upload's data connection is closed by the server after this many bytes.
+    void dropNextUploadAfter(qint64 bytes) const;
+    // The reply to SIZE on a folder, instead of 550.
+    void replyToFolderSize(const QString& reply) const;
+
+    // Marks the end of the command log; commandsSinceMark() lists what came after it.
+    void markCommands();
+    QStringList commandsSinceMark() const;
+
+private:
+    void write(const QString& key, const QJsonValue& value) const;
+    QString m_controlFile;
+    QString m_commandLog;
+    qint64 m_mark = 0;
 };
 
 // Settings for the TLS-capable listener (tls = true, trusting the test certificate) or

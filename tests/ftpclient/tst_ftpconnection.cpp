@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +28,14 @@ class TestFtpConnection : public QObject {
         QTest::newRow("plain") << false;
     }
 
+    static QStringList names(FtpConnection& ftp) {
+        QStringList shown;
+        for (const ListedName& entry : ftp.listNames())
+            shown << entry.name;
+        shown.sort();
+        return shown;
+    }
+
 private slots:
     void browsingTellsFoldersFromFiles_data() { bothListeners(); }
     void browsingTellsFoldersFromFiles() {
@@ -43,9 +52,7 @@ private slots:
         disk.writeFile(folder + "/vuoto", "");
 
         QCOMPARE(ftp.currentDir(), u'/' + folder);
-        QStringList names = ftp.listNames();
-        names.sort();
-        QCOMPARE(names, QStringList({"Sotto cartella", "già letto.txt", "vuoto"}));
+        QCOMPARE(names(ftp), QStringList({"Sotto cartella", "già letto.txt", "vuoto"}));
         QCOMPARE(ftp.size("già letto.txt"), std::optional<qint64>(5));
         QCOMPARE(ftp.size("vuoto"), std::optional<qint64>(0));
         QCOMPARE(ftp.size("Sotto cartella"), std::nullopt);
@@ -56,7 +63,7 @@ private slots:
         QVERIFY(ftp.listNames().isEmpty());
         ftp.changeDir("/");
         QCOMPARE(ftp.currentDir(), QStringLiteral("/"));
-        QVERIFY(ftp.listNames().contains(folder));
+        QVERIFY(names(ftp).contains(folder));
         QVERIFY_THROWS_EXCEPTION(FtpError, ftp.changeDir("/non esiste"));
         QCOMPARE(ftp.currentDir(), QStringLiteral("/"));
     }
@@ -74,7 +81,7 @@ private slots:
         ftp.makeDir("Nuova è");
         QVERIFY(disk.exists(folder + "/Nuova è"));
         QVERIFY(disk.mode(folder + "/Nuova è") != 0757);
-        ftp.site("CHMOD 757 Nuova è");
+        ftp.site("CHMOD 757", "Nuova è");
         QCOMPARE(disk.mode(folder + "/Nuova è"), 0757);
 
         ftp.rename("vecchio.txt", "nuovo ù.txt");
@@ -123,7 +130,7 @@ private slots:
         ftp.upload(source, "tutti i byte à.bin");
         QCOMPARE(disk.read(folder + "/tutti i byte à.bin"), everyByteValue());
         QCOMPARE(ftp.size("tutti i byte à.bin"), std::optional<qint64>(512));
-        ftp.site("CHMOD 757 tutti i byte à.bin");
+        ftp.site("CHMOD 757", "tutti i byte à.bin");
         QCOMPARE(disk.mode(folder + "/tutti i byte à.bin"), 0757);
 
         const QString target = local.filePath("copia.bin");
@@ -131,6 +138,100 @@ private slots:
         QFile in(target);
         QVERIFY(in.open(QIODevice::ReadOnly));
         QCOMPARE(in.readAll(), everyByteValue());
+    }
+
+    // Some servers refuse SIZE on a folder with another code than 550.
+    void anyRefusedSizeIsAFolder_data() {
+        QTest::addColumn<QString>("reply"); // empty: the server's own 550
+        QTest::newRow("550") << "";
+        QTest::newRow("504") << "504 SIZE not allowed for folders.";
+        QTest::newRow("501") << "501 Not a plain file.";
+        QTest::newRow("500") << "500 Command not understood.";
+    }
+    void anyRefusedSizeIsAFolder() {
+        QFETCH(QString, reply);
+        ZELVANO_REQUIRE_SERVER(server, ftp, "FTP");
+        const FtpTestFolder disk(*server);
+        const FtpServerControl control;
+        if (!reply.isEmpty())
+            control.replyToFolderSize(reply);
+        FtpConnection ftp;
+        QString folder;
+        enterFreshFolder(ftp, *server, true, &folder);
+        disk.makeFolder(folder + "/Sotto");
+        disk.writeFile(folder + "/file.txt", "12345");
+        QCOMPARE(ftp.size("Sotto"), std::nullopt);
+        QVERIFY(!ftp.fileFacts("Sotto"));
+        QCOMPARE(ftp.size("file.txt"), std::optional<qint64>(5));
+        QCOMPARE(ftp.fileFacts("file.txt")->size, 5);
+    }
+
+    // Names come back as the server listed them: blanks kept, bytes that are not UTF-8 read
+    // as Windows-1252 and sent back as they were; names that cannot be sent are marked.
+    void listedNamesKeepTheirBytes() {
+        ZELVANO_REQUIRE_SERVER(server, ftp, "FTP");
+        const FtpTestFolder disk(*server);
+        FtpConnection ftp;
+        QString folder;
+        enterFreshFolder(ftp, *server, true, &folder);
+        disk.writeFile(folder + "/ spazi ai lati .txt", "123");
+        disk.writeRawNamedFile(folder, "verbale \xe8.txt");
+        disk.writeRawNamedFile(folder, "doppio \xe8.txt");
+        disk.writeFile(folder + "/doppio è.txt", "x");
+        disk.writeRawNamedFile(folder, "riga\x01.txt");
+
+        QMap<QString, bool> addressable;
+        for (const ListedName& entry : ftp.listNames())
+            addressable.insert(entry.name, entry.addressable);
+        const QMap<QString, bool> expected{{" spazi ai lati .txt", true},
+                                           {"verbale è.txt", true},
+                                           {"doppio è.txt", false},
+                                           {"riga\x01.txt", false}};
+        QCOMPARE(addressable, expected);
+        QCOMPARE(ftp.size(" spazi ai lati .txt"), std::optional<qint64>(3));
+        QCOMPARE(ftp.size("verbale è.txt"), std::optional<qint64>(1));
+        ftp.rename("verbale è.txt", "verbale letto.txt");
+        QVERIFY(disk.exists(folder + "/verbale letto.txt"));
+        QVERIFY_THROWS_EXCEPTION(AppError, ftp.size("doppio è.txt"));
+        QVERIFY_THROWS_EXCEPTION(AppError, ftp.deleteFile("riga\x01.txt"));
+        QCOMPARE(disk.entries(folder).size(), 5);
+    }
+
+    // A cut upload: the old file stays whole and no partial file is left; the next upload
+    // replaces it.
+    void interruptedUploadLeavesTheOldFile_data() { bothListeners(); }
+    void interruptedUploadLeavesTheOldFile() {
+        QFETCH(bool, tls);
+        ZELVANO_REQUIRE_SERVER(server, ftp, "FTP");
+        const FtpTestFolder disk(*server);
+        const FtpServerControl control;
+        FtpConnection ftp;
+        QString folder;
+        enterFreshFolder(ftp, *server, tls, &folder);
+        disk.writeFile(folder + "/bando.pdf", "vecchio");
+        QTemporaryDir local;
+        const QString source = local.filePath("bando.pdf");
+        QByteArray content;
+        for (int i = 0; i < 2000; ++i)
+            content += everyByteValue();
+        QFile out(source);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(content) == content.size());
+        out.close();
+
+        control.dropNextUploadAfter(100000);
+        try {
+            ftp.upload(source, "bando.pdf");
+            QFAIL("an upload cut half way succeeded");
+        } catch (const FtpError& e) {
+            QVERIFY2(e.message().startsWith("Impossibile caricare il file \"bando.pdf\""),
+                     qPrintable(e.message()));
+        }
+        QCOMPARE(disk.read(folder + "/bando.pdf"), QByteArray("vecchio"));
+        QCOMPARE(disk.entries(folder), QStringList{"bando.pdf"});
+
+        ftp.upload(source, "bando.pdf");
+        QCOMPARE(disk.read(folder + "/bando.pdf"), content);
+        QCOMPARE(disk.entries(folder), QStringList{"bando.pdf"});
     }
 
     void failedDownloadLeavesLocalFilesAlone_data() { bothListeners(); }
@@ -173,6 +274,36 @@ private slots:
         QVERIFY(ftp.isConnected());
         ftp.connectTo(ftpSettings(*server, false)); // no TLS offered: plain, no CA needed
         QVERIFY(ftp.isConnected());
+    }
+
+    void requiredTlsRefusesAServerWithoutIt() {
+        ZELVANO_REQUIRE_SERVER(server, ftp, "FTP");
+        const FtpServerControl control;
+        FtpSettings plain = ftpSettings(*server, false);
+        plain.requireTls = true;
+        FtpConnection ftp;
+        control.markCommands();
+        try {
+            ftp.connectTo(plain);
+            QFAIL("TLS was required and the plain listener was accepted");
+        } catch (const FtpError& e) {
+            QVERIFY(e.tlsMissing());
+        }
+        QVERIFY(!ftp.isConnected());
+        for (const QString& command : control.commandsSinceMark())
+            QVERIFY2(!command.contains(" USER ") && !command.contains(" PASS "), qPrintable(command));
+
+        FtpSettings tls = ftpSettings(*server, true);
+        tls.requireTls = true;
+        ftp.connectTo(tls);
+        QVERIFY(ftp.isEncrypted());
+        ftp.connectTo(ftpSettings(*server, true)); // when offered
+        QVERIFY(ftp.isEncrypted());
+        ftp.connectTo(ftpSettings(*server, false));
+        QVERIFY(ftp.isConnected());
+        QVERIFY(!ftp.isEncrypted());
+        ftp.disconnect();
+        QVERIFY(!ftp.isEncrypted());
     }
 
     void wrongPasswordIsRefusedWithoutShowingIt() {

@@ -1,7 +1,9 @@
 #include "common/AppError.h"
 #include "common/IniFile.h"
+#include "ftpclient/FtpSettingsDialog.h"
 #include "ftpclient/FtpSettingsFile.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -24,7 +26,7 @@ private slots:
 
     void savedSettingsReadBackWithThePasswordScrambled() {
         const FtpSettings saved{"ftp.zelva.example", 2121, "riservata", "pàss wörd=;x",
-                                "/etc/zelva/ca.pem"};
+                                "/etc/zelva/ca.pem", true};
         FtpSettingsFile(dir.path()).save(saved);
 
         const FtpSettings loaded = FtpSettingsFile(dir.path()).load();
@@ -33,6 +35,7 @@ private slots:
         QCOMPARE(loaded.user, saved.user);
         QCOMPARE(loaded.password, saved.password);
         QCOMPARE(loaded.caFile, saved.caFile);
+        QVERIFY(loaded.requireTls);
         QVERIFY(loaded.isComplete());
 
         QFile file(iniPath());
@@ -41,7 +44,35 @@ private slots:
         QVERIFY(!text.contains(saved.password.toUtf8()));
         const IniFile ini(iniPath());
         QCOMPARE(ini.readString("ftp", "utente"), saved.user);
+        QCOMPARE(ini.readString("FTP", "RichiediTLS"), QStringLiteral("1"));
         QVERIFY(!ini.readString("FTP", "ChiaveCodifica").isEmpty());
+    }
+
+    // TLS when offered stays the default: only 1 requires it.
+    void requiringTls_data() {
+        QTest::addColumn<QString>("value"); // empty: no such line
+        QTest::addColumn<bool>("required");
+        QTest::newRow("missing") << "" << false;
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("SI") << "SI" << false;
+    }
+    void requiringTls() {
+        QFETCH(QString, value);
+        QFETCH(bool, required);
+        IniFile ini(iniPath());
+        ini.writeString("FTP", "Server", "ftp.zelva.example");
+        if (!value.isEmpty())
+            ini.writeString("FTP", "RichiediTLS", value);
+        const FtpSettings loaded = FtpSettingsFile(dir.path()).load();
+        QCOMPARE(loaded.requireTls, required);
+
+        FtpSettingsDialog dialog(loaded);
+        auto* box = dialog.findChild<QCheckBox*>("cbRichiediTLS");
+        QVERIFY(box);
+        QCOMPARE(box->isChecked(), required);
+        box->setChecked(!required);
+        QCOMPARE(dialog.settings().requireTls, !required);
     }
 
     void badValuesFallBackOrFailClearly() {
@@ -54,5 +85,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFtpSettings)
+QTEST_MAIN(TestFtpSettings)
 #include "tst_ftpsettings.moc"

@@ -455,6 +455,208 @@ private slots:
         checkRootView(w);
     }
 
+    // "Carica file..." onto a listed name: No leaves the server as it was; a transfer cut
+    // half way leaves the old file whole and nothing else; a complete one replaces it.
+    void uploadAsksBeforeReplacingAndNeverLeavesHalfAFile() {
+        disk().writeFile("Arrivi/modulo.bin", "vecchio");
+        disk().setMode("Arrivi/modulo.bin", 0640);
+        QTemporaryDir local;
+        const QString source = local.filePath("modulo.bin");
+        QByteArray content;
+        for (int i = 0; i < 2000; ++i)
+            content += everyByteValue();
+        writeLocal(source, content);
+        const FtpServerControl control;
+        Window w(settings());
+        w.connect();
+        w.openFolder("Arrivi");
+        const QStringList before = snapshot(disk().path(""));
+
+        w.prompter.answerText(source);
+        w.prompter.answerNo();
+        w.press("bCaricaFile");
+        QCOMPARE(w.prompter.last().kind, Kind::Question);
+        QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: richiesta di conferma"));
+        QCOMPARE(w.prompter.last().text, QStringLiteral("Sovrascrivere il file con lo stesso nome?"));
+        QCOMPARE(snapshot(disk().path("")), before);
+
+        control.dropNextUploadAfter(100000);
+        w.prompter.answerText(source);
+        w.prompter.answerYes();
+        w.press("bCaricaFile");
+        QCOMPARE(w.prompter.last().kind, Kind::Error);
+        QVERIFY2(w.prompter.last().text.startsWith(
+                     QStringLiteral("Impossibile caricare il file \"modulo.bin\"")),
+                 qPrintable(w.prompter.last().text));
+        QCOMPARE(disk().read("Arrivi/modulo.bin"), QByteArray("vecchio"));
+        QCOMPARE(snapshot(disk().path("")), before);
+
+        w.prompter.answerText(source);
+        w.prompter.answerYes();
+        w.press("bCaricaFile");
+        QCOMPARE(disk().read("Arrivi/modulo.bin"), content);
+        QCOMPARE(disk().mode("Arrivi/modulo.bin"), 0757);
+        QCOMPARE(disk().entries("Arrivi"), QStringList{"modulo.bin"});
+        QCOMPARE(w.prompter.count(Kind::Error), 1);
+    }
+
+    void renamingOntoAListedNameAsks_data() {
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("file, No") << false << false;
+        QTest::newRow("file, Yes") << false << true;
+        QTest::newRow("folder, No") << true << false;
+    }
+    void renamingOntoAListedNameAsks() {
+        QFETCH(bool, folder);
+        QFETCH(bool, replace);
+        disk().writeFile("Documenti/bando.pdf", "nuovo");
+        disk().writeFile("Documenti/avviso.pdf", "vecchio");
+        disk().writeFile("Vecchia/dentro.txt", "x");
+        Window w(settings());
+        w.connect();
+        if (folder) {
+            w.clickNode("Documenti");
+            w.edit("eNewFolder")->setText(QStringLiteral("Vecchia"));
+        } else {
+            w.openFolder("Documenti");
+            w.clickEntry("bando.pdf");
+            w.edit("eNewFolder")->setText(QStringLiteral("avviso"));
+        }
+        const QStringList before = snapshot(disk().path(""));
+        w.prompter.answerYes(); // the rename itself
+        replace ? w.prompter.answerYes() : w.prompter.answerNo();
+        w.press(folder ? "bRinominaCartella" : "bRinominaFile");
+
+        QCOMPARE(w.prompter.count(Kind::Question), 2);
+        QCOMPARE(w.prompter.last().text,
+                 folder ? QStringLiteral("Sovrascrivere la cartella con lo stesso nome?")
+                        : QStringLiteral("Sovrascrivere il file con lo stesso nome?"));
+        if (replace) {
+            QCOMPARE(disk().read("Documenti/avviso.pdf"), QByteArray("nuovo"));
+            QCOMPARE(disk().entries("Documenti"), QStringList{"avviso.pdf"});
+        } else {
+            QCOMPARE(snapshot(disk().path("")), before);
+        }
+        QCOMPARE(w.prompter.count(Kind::Error), 0);
+    }
+
+    // A typed name is a name, never a path: refused with a warning before anything is sent.
+    void refusedTypedNamesSendNothing_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("new folder, parent path") << "bNuovaCartella" << "../bando";
+        QTest::newRow("new folder, slash") << "bNuovaCartella" << "a/b";
+        QTest::newRow("new folder, backslash") << "bNuovaCartella" << "a\\b";
+        QTest::newRow("new folder, dot") << "bNuovaCartella" << ".";
+        QTest::newRow("new folder, dot dot") << "bNuovaCartella" << "..";
+        QTest::newRow("new folder, line break") << "bNuovaCartella" << "riga\r\nDELE x";
+        QTest::newRow("folder rename, parent path") << "bRinominaCartella" << "../bando";
+        QTest::newRow("file rename, parent path") << "bRinominaFile" << "../bando";
+        QTest::newRow("file rename, tab") << "bRinominaFile" << "ban\tdo";
+    }
+    void refusedTypedNamesSendNothing() {
+        QFETCH(QString, button);
+        QFETCH(QString, name);
+        disk().writeFile("Documenti/bando.pdf", "x");
+        Window w(settings());
+        w.connect();
+        if (button == u"bRinominaFile") {
+            w.openFolder("Documenti");
+            w.clickEntry("bando.pdf");
+        } else if (button == u"bRinominaCartella") {
+            w.clickNode("Documenti");
+        }
+        if (button == u"bNuovaCartella")
+            w.prompter.answerText(name);
+        else
+            w.edit("eNewFolder")->setText(name);
+        FtpServerControl control;
+        control.markCommands();
+        const QStringList before = snapshot(disk().path(""));
+
+        w.press(qPrintable(button));
+        QCOMPARE(w.prompter.last().kind, Kind::Warning);
+        QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: verifica nome"));
+        QVERIFY2(w.prompter.last().text.endsWith(
+                     QStringLiteral("non è ammesso: non può essere \".\" o \"..\" né contenere i "
+                                    "caratteri / e \\ o caratteri di controllo. Nulla è stato "
+                                    "inviato al server.")),
+                 qPrintable(w.prompter.last().text));
+        QCOMPARE(w.prompter.count(Kind::Question), 0);
+        QCOMPARE(control.commandsSinceMark(), QStringList());
+        QCOMPARE(snapshot(disk().path("")), before);
+    }
+
+    // Names the program cannot send back (a control character, two names that read alike)
+    // are listed but never become folders, and every command on them is refused.
+    void namesTheProgramCannotSendAreShownAndRefused() {
+        disk().makeFolder("Cartella");
+        disk().writeRawNamedFile("", "riga\x01");
+        disk().writeRawNamedFile("Strani", "doppio \xe8.txt");
+        disk().writeFile("Strani/doppio è.txt", "x");
+        disk().writeRawNamedFile("Strani", "verbale \xe8.txt");
+        Window w(settings());
+        w.connect();
+        QCOMPARE(w.nodes(), QStringList({"Cartella", "Strani"}));
+        QCOMPARE(w.list()->count(), 3);
+
+        w.openFolder("Strani");
+        QStringList entries;
+        for (int i = 0; i < w.list()->count(); ++i)
+            entries << w.list()->item(i)->text();
+        QCOMPARE(entries, QStringList({"doppio è.txt", "doppio è.txt", "verbale è.txt"}));
+        w.clickEntry("verbale è.txt"); // Windows-1252 on the server, reachable as listed
+        QVERIFY(w.text("LabelFileData").endsWith(QStringLiteral("Dimensioni: 1 byte")));
+        QVERIFY(w.prompter.calls().isEmpty());
+
+        w.clickEntry("doppio è.txt");
+        QCOMPARE(w.prompter.last().kind, Kind::Warning);
+        QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: verifica file selezionato"));
+        QVERIFY(w.prompter.last().text.startsWith(QStringLiteral("Il nome * doppio è.txt * ")));
+        QCOMPARE(w.text("LabelFile"), QStringLiteral("verbale è.txt"));
+        w.press("bScaricaFile");
+        w.press("bEliminaFile");
+        QCOMPARE(w.prompter.count(Kind::Warning), 3);
+        QCOMPARE(w.prompter.calls().size(), 3);
+        QCOMPARE(disk().entries("Strani").size(), 3);
+    }
+
+    void theWindowShowsWhetherTheSessionIsEncrypted_data() {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("required");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("offered") << true << false << "Connessione cifrata (TLS)";
+        QTest::newRow("required and offered") << true << true << "Connessione cifrata (TLS)";
+        QTest::newRow("not offered") << false << false << "Connessione NON cifrata";
+        QTest::newRow("required, not offered") << false << true << "";
+    }
+    void theWindowShowsWhetherTheSessionIsEncrypted() {
+        QFETCH(bool, tls);
+        QFETCH(bool, required);
+        QFETCH(QString, shown);
+        FtpSettings s = ftpSettings(*m_server, tls);
+        s.requireTls = required;
+        Window w(s);
+        w.connect();
+        QCOMPARE(w.text("LabelCifratura"), shown);
+        if (shown.isEmpty()) {
+            QCOMPARE(w.prompter.calls().size(), 1);
+            QCOMPARE(w.prompter.last().kind, Kind::Warning);
+            QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: connessione non cifrata"));
+            QCOMPARE(w.prompter.last().text,
+                     QStringLiteral("Il server FTP non offre la cifratura TLS, che le impostazioni "
+                                    "richiedono (RichiediTLS in ZelvaFtp.ini): la connessione non "
+                                    "è stata aperta."));
+            QCOMPARE(w.get<QPushButton>("bConnetti")->text(), QStringLiteral("Apri connessione"));
+            QCOMPARE(w.enabledButtons(), QStringList{"bConnetti"});
+            return;
+        }
+        QVERIFY(w.prompter.calls().isEmpty());
+        w.connect(); // closes
+        QCOMPARE(w.text("LabelCifratura"), QString());
+    }
+
     void missingSelectionsWarnAndSendNothing_data() {
         QTest::addColumn<bool>("inFolder");
         QTest::addColumn<QString>("selectFolder");

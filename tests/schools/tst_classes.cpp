@@ -123,9 +123,13 @@ private slots:
         QCOMPARE(cla().selection().ids(), std::vector<RowId>{cla().bookmark()});
     }
 
-    void chooserListsEachClassOnceByName() {
+    // Whatever tab 4 shows (here a search for "A0"), the chooser offers every class once,
+    // by name, and leaves the tab as it was.
+    void chooserListsEveryClassOnceByName() {
+        open();
         ClassChooser chooser(*fx->dm);
-        fx->dm->openBase(cla());
+        QTest::keyClicks(ui().eCercaCLA, "A0");
+        QCOMPARE(cla().recordCount(), 3);
         // The database's order of names (byte order of the code page).
         const QStringList expected{"CANCELLA",
                                    "AB24 L'INGLESE NEGLI ISTITUTI DI II GRADO",
@@ -144,7 +148,9 @@ private slots:
             QCOMPARE(items, expected);
             chooser.hidePopup();
         }
-        QCOMPARE(cla().sql(), QStringLiteral("SELECT * FROM CLA ORDER BY DEN"));
+        QCOMPARE(SchoolsFixture::column(cla(), "SIDI"), (QStringList{"A026", "A028", "A030"}));
+        QCOMPARE(ui().eCercaCLA->text(), QStringLiteral("A0"));
+        QCOMPARE(ui().LabelNumClassi->text(), QStringLiteral("3"));
     }
 
     void chooserWritesTheMembersClass() {

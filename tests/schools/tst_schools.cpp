@@ -1,5 +1,6 @@
 #include "SchoolsFixture.h"
 #include "common/TextFile.h"
+#include "support/FixedClock.h"
 #include "schools/SchoolsTab.h"
 #include "ui_SchoolsTab.h"
 
@@ -196,12 +197,16 @@ private slots:
     void kindCodeOnTheSelectedSchools_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QVariant>("code");
-        QTest::newRow("empty item clears") << "" << QVariant();
-        QTest::newRow("upper secondary") << "S = Superiore" << QVariant("S");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty item clears")
+            << "" << QVariant() << "Codice cancellato su 2 scuole selezionate.";
+        QTest::newRow("upper secondary")
+            << "S = Superiore" << QVariant("S") << "Codice S inserito su 2 scuole selezionate.";
     }
     void kindCodeOnTheSelectedSchools() {
         QFETCH(QString, item);
         QFETCH(QVariant, code);
+        QFETCH(QString, message);
         open();
         selectSchools({1, 3});
         scu().setRecNo(2);
@@ -215,6 +220,35 @@ private slots:
         QCOMPARE(scu().recNo(), 2);
         QCOMPARE(scu().selection().ids(), std::vector<RowId>{current});
         QVERIFY(!scu().cachedUpdates());
+        QCOMPARE(fx->prompter.last().kind, Kind::Information);
+        QCOMPARE(fx->prompter.last().text, message);
+    }
+
+    // Schools the search hides are selected too: they get the code, the search goes off and
+    // the operator is told how many changed.
+    void kindCodeReachesSelectedSchoolsTheSearchHides() {
+        open();
+        selectSchools({1, 2});
+        scu().setRecNo(2);
+        const RowId current = scu().bookmark();
+        choose(ui().cbCercaScuola, "Comune");
+        QTest::keyClicks(ui().eCercaScuola, "MA");
+        QCOMPARE(names(), QStringList{"LICEO L'ARIOSTO"});
+        choose(ui().cbCodScuola, "P = Paritaria");
+
+        QCOMPARE(fx->scalar("SELECT COUNT(*) FROM SCU WHERE COD = 'P' AND ID IN (1, 2, 3)").toInt(),
+                 3);
+        QCOMPARE(fx->scalar("SELECT COD FROM SCU WHERE ID = 4").toString(), QStringLiteral("A"));
+        QVERIFY(ui().eCercaScuola->text().isEmpty());
+        QVERIFY(!scu().isFiltered());
+        QCOMPARE(ui().LabelNumScuole->text(), QStringLiteral("4"));
+        QCOMPARE(scu().bookmark(), current);
+        QCOMPARE(scu().selection().ids(), std::vector<RowId>{current});
+        QCOMPARE(fx->prompter.calls().size(), 1);
+        QCOMPARE(fx->prompter.last().kind, Kind::Information);
+        QCOMPARE(fx->prompter.last().caption, QStringLiteral("Zelva: codice scuole"));
+        QCOMPARE(fx->prompter.last().text,
+                 QStringLiteral("Codice P inserito su 2 scuole selezionate."));
     }
 
     void nothingSelectedWarns_data() {
@@ -304,14 +338,14 @@ private slots:
         open();
         QVERIFY(scu().locate({"ID"}, {2}));
 
-        fx->prompter.answerText("CARPI");
+        fx->prompter.answerText("CARPI (MO)");
         ui().bComuneIstituto->click();
         const QStringList entries = fx->prompter.lastMenuEntries;
         QCOMPARE(entries.value(0), QStringLiteral("CANCELLA"));
-        QCOMPARE(entries.count("CARPI"), 1);
-        QVERIFY(entries.contains("MODENA") && entries.contains("ZOCCA"));
-        QVERIFY(!entries.contains("ALTROVE") && !entries.contains(""));
-        QCOMPARE(entries.indexOf("Zocca di sotto"), entries.indexOf("ZOCCA") + 1);
+        QCOMPARE(entries.count("CARPI (MO)"), 1);
+        QVERIFY(entries.contains("MODENA (MO)") && entries.contains("ZOCCA (MO)"));
+        QVERIFY(!entries.contains("ALTROVE (BO)") && !entries.contains(" (MO)"));
+        QCOMPARE(entries.indexOf("Zocca di sotto (MO)"), entries.indexOf("ZOCCA (MO)") + 1);
         QCOMPARE(entries.size(), 1 + 47 + 1);
         QCOMPARE(fx->scalar("SELECT COMUNE FROM SCU WHERE ID = 2").toString(),
                  QStringLiteral("CARPI"));
@@ -321,6 +355,101 @@ private slots:
         fx->prompter.answerText("CANCELLA");
         ui().bComuneIstituto->click();
         QVERIFY(fx->scalar("SELECT COMUNE FROM SCU WHERE ID = 2").isNull());
+    }
+
+    // The municipalities database keeps every municipality of Como since 1861: the menu
+    // offers the 147 that exist today, not the 172 that ceased.
+    void municipalityMenuOffersCurrentMunicipalitiesOnly() {
+        const FixedClock clock;
+        fx->installComuni();
+        fx->settings->ini().writeString(Installation::kSection, Installation::kHomeProvince, "CO");
+        open();
+        fx->prompter.answerCancel();
+        ui().bComuneIstituto->click();
+        const QStringList entries = fx->prompter.lastMenuEntries;
+        QCOMPARE(entries.size(), 1 + 147);
+        QVERIFY(entries.contains("COMO (CO)") && entries.contains("BELLAGIO (CO)"));
+        QVERIFY(!entries.contains("ABBADIA SOPRA ADDA (CO)")); // ceased in 1928
+        QCOMPARE(entries.count("BELLAGIO (CO)"), 1); // its old code ceased in 2014
+    }
+
+    // SCU.COMUNE holds 30 Windows-1252 characters: a longer name, or one with other letters,
+    // is refused with the reason and nothing is written.
+    void municipalityNameTheColumnCannotHold_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("stored"); // empty: refused
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("30 letters with a Windows-1252 one")
+            << "DUINO AURISINA-DEVIN NABREŽINA (GO)"
+            << "DUINO AURISINA-DEVIN NABREŽINA"
+            << "";
+        QTest::newRow("33 letters")
+            << "SAN FLORIANO DEL COLLIO-ŠTEVERJAN (GO)"
+            << ""
+            << "Il nome del comune * SAN FLORIANO DEL COLLIO-ŠTEVERJAN * è lungo 33 caratteri, "
+               "ma il comune della scuola ne può contenere al massimo 30: non è stato "
+               "inserito.\nScrivilo in forma abbreviata nel campo Comune.";
+        QTest::newRow("a letter outside Windows-1252")
+            << "ČEDAD (GO)"
+            << ""
+            << "Il nome del comune * ČEDAD * contiene lettere (Č) che il database delle scuole "
+               "non può memorizzare: non è stato inserito.\nScrivilo nel campo Comune senza "
+               "quelle lettere.";
+    }
+    void municipalityNameTheColumnCannotHold() {
+        QFETCH(QString, entry);
+        QFETCH(QString, stored);
+        QFETCH(QString, warning);
+        fx->installComuni();
+        Connection comuni("comuni-fixture");
+        comuni.setTarget(fx->installation->comuniTarget());
+        comuni.connect();
+        comuni.execute("INSERT INTO COM (COMUNE, CODCOM, PROV) VALUES (?, ?, ?)",
+                       {QStringLiteral("ČEDAD"), "Y001", "GO"});
+        comuni.disconnect();
+        fx->settings->ini().writeString(Installation::kSection, Installation::kHomeProvince, "GO");
+        open();
+        QVERIFY(scu().locate({"ID"}, {2}));
+
+        fx->prompter.answerText(entry);
+        ui().bComuneIstituto->click();
+        QVERIFY(fx->prompter.lastMenuEntries.contains(entry));
+        if (stored.isEmpty()) {
+            QCOMPARE(fx->prompter.last().kind, Kind::Warning);
+            QCOMPARE(fx->prompter.last().caption, QStringLiteral("Zelva: comune della scuola"));
+            QCOMPARE(fx->prompter.last().text, warning);
+            QCOMPARE(fx->scalar("SELECT COMUNE FROM SCU WHERE ID = 2").toString(),
+                     QStringLiteral("MARANELLO"));
+            QVERIFY(!scu().isEditing());
+        } else {
+            QCOMPARE(fx->prompter.calls().size(), 1);
+            QCOMPARE(fx->scalar("SELECT COMUNE FROM SCU WHERE ID = 2").toString(), stored);
+        }
+    }
+
+    // "Comune..." and "Ufficio..." act on the school shown: with none shown they are off.
+    void currentSchoolCommandsNeedASchoolShown() {
+        open();
+        const auto enabled = [this] {
+            return ui().bComuneIstituto->isEnabled() && ui().bMenuUfficio->isEnabled();
+        };
+        const auto disabled = [this] {
+            return !ui().bComuneIstituto->isEnabled() && !ui().bMenuUfficio->isEnabled();
+        };
+        QVERIFY(enabled());
+        choose(ui().cbCercaScuola, "Comune");
+        QTest::keyClicks(ui().eCercaScuola, "X");
+        QCOMPARE(scu().recordCount(), 0);
+        QVERIFY(disabled());
+        ui().bAzzeraCercaScuole->click();
+        QVERIFY(enabled());
+        tab->applyProfile(false);
+        QVERIFY(disabled());
+        tab->applyProfile(true);
+        fx->dm->FQ.execSql("DELETE FROM SCU");
+        choose(ui().cbFiltroScuole, "TUTTE");
+        QVERIFY(disabled());
+        QVERIFY(fx->prompter.calls().isEmpty());
     }
 
     void municipalityMenuWithoutMunicipalities() {
