@@ -3,6 +3,7 @@
 #include "common/Windows1252.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -21,19 +22,19 @@ bool hasControlCharacter(const QByteArray& wire) {
 
 QList<ListedName> namesOfListing(const QByteArray& listing) {
     QList<ListedName> entries;
+    QSet<QByteArray> listed;
     QHash<QString, int> entryNamed; // decoded name -> its first entry
     for (QByteArray line : listing.split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
         // Some servers answer NLST with paths; the entry is the last part.
         const QByteArray wire = line.mid(line.lastIndexOf('/') + 1);
-        if (wire.isEmpty() || wire == "." || wire == "..")
+        if (wire.isEmpty() || wire == "." || wire == ".." || listed.contains(wire))
             continue;
+        listed.insert(wire);
         ListedName entry{decodedName(wire), wire, !hasControlCharacter(wire)};
         const auto same = entryNamed.constFind(entry.name);
         if (same != entryNamed.cend()) {
-            if (entries[*same].wire == wire)
-                continue; // listed twice
             // Two byte sequences read alike: the name shown cannot tell which one is meant.
             entries[*same].addressable = false;
             entry.addressable = false;

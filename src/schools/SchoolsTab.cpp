@@ -259,10 +259,10 @@ void SchoolsTab::cbCodScuolaClick() {
     // Selected schools that the search hides get the code too, so the search goes first.
     clearSearch();
     const int changed = setCodeOfSelected(QString::fromUtf8(kKindCodes[item].code));
+    ContaScuole(); // ends on the first school
     m_schools.selection().clear();
     if (m_schools.gotoBookmark(current))
         m_schools.selection().select(current);
-    ContaScuole();
     m_context.prompter.information(QStringLiteral("Zelva: codice scuole"),
                                    codeSetText(kKindCodes[item].code, changed));
 }

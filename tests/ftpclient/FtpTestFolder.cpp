@@ -7,18 +7,21 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <QtTest>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+// std::filesystem works on the bytes of names, which QDir cannot do for names that are not
+// UTF-8 (tests put such names on the server).
+namespace fs = std::filesystem;
+
 void FtpTestFolder::clear() const {
-    QDir root(m_root);
-    for (const QFileInfo& entry :
-         root.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const bool removed = entry.isDir() ? QDir(entry.filePath()).removeRecursively()
-                                           : QFile::remove(entry.filePath());
-        if (!removed)
-            qFatal("cannot empty the FTP test folder at %s", qPrintable(entry.filePath()));
+    std::error_code failure;
+    for (const auto& entry : fs::directory_iterator(fs::path(m_root.toStdString()))) {
+        fs::remove_all(entry.path(), failure);
+        if (failure)
+            qFatal("cannot empty the FTP test folder at %s", entry.path().c_str());
     }
 }
 
@@ -77,8 +80,11 @@ void FtpTestFolder::writeRawNamedFile(const QString& folder, const QByteArray& n
 }
 
 QStringList FtpTestFolder::entries(const QString& folder) const {
-    return QDir(path(folder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                                        QDir::Name);
+    QStringList names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path(folder).toStdString())))
+        names << QString::fromStdString(entry.path().filename().string());
+    names.sort();
+    return names;
 }
 
 FtpServerControl::FtpServerControl()

@@ -278,7 +278,7 @@ private slots:
 
     void requiredTlsRefusesAServerWithoutIt() {
         ZELVANO_REQUIRE_SERVER(server, ftp, "FTP");
-        const FtpServerControl control;
+        FtpServerControl control;
         FtpSettings plain = ftpSettings(*server, false);
         plain.requireTls = true;
         FtpConnection ftp;

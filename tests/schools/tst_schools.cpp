@@ -380,7 +380,7 @@ private slots:
         QTest::addColumn<QString>("stored"); // empty: refused
         QTest::addColumn<QString>("warning");
         QTest::newRow("30 letters with a Windows-1252 one")
-            << "DUINO AURISINA-DEVIN NABREŽINA (GO)"
+            << "DUINO AURISINA-DEVIN NABREŽINA (TS)"
             << "DUINO AURISINA-DEVIN NABREŽINA"
             << "";
         QTest::newRow("33 letters")
@@ -407,7 +407,8 @@ private slots:
         comuni.execute("INSERT INTO COM (COMUNE, CODCOM, PROV) VALUES (?, ?, ?)",
                        {QStringLiteral("ČEDAD"), "Y001", "GO"});
         comuni.disconnect();
-        fx->settings->ini().writeString(Installation::kSection, Installation::kHomeProvince, "GO");
+        fx->settings->ini().writeString(Installation::kSection, Installation::kHomeProvince,
+                                        entry.right(3).left(2));
         open();
         QVERIFY(scu().locate({"ID"}, {2}));
 
