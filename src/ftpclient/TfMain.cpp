@@ -536,12 +536,16 @@ bool TfMain::acceptTypedName(const QString& name) {
 bool TfMain::acceptListedName(const QString& name) {
     if (!m_unaddressable.contains(name))
         return true;
+    const QString reason =
+        printableName(name) != name
+            ? QStringLiteral("contiene caratteri di controllo, che il programma non può inviare "
+                             "al server")
+            : QStringLiteral("si legge come un altro nome della cartella, scritto sul server "
+                             "in un'altra codifica");
     m_prompter.warning(kCheckFileCaption,
-                       QStringLiteral("Il nome * %1 * contiene caratteri che il programma non "
-                                      "può inviare al server, o si legge come un altro nome "
-                                      "della cartella: rinominalo o eliminalo con un altro "
+                       QStringLiteral("Il nome * %1 * %2: rinominalo o eliminalo con un altro "
                                       "programma.")
-                           .arg(printableName(name)));
+                           .arg(printableName(name), reason));
     return false;
 }
 

@@ -596,6 +596,7 @@ private slots:
         disk().writeRawNamedFile("Strani", "doppio \xe8.txt");
         disk().writeFile("Strani/doppio è.txt", "x");
         disk().writeRawNamedFile("Strani", "verbale \xe8.txt");
+        disk().writeRawNamedFile("Strani", "riga\x01.txt");
         Window w(settings());
         w.connect();
         QCOMPARE(w.nodes(), QStringList({"Cartella", "Strani"}));
@@ -605,7 +606,9 @@ private slots:
         QStringList entries;
         for (int i = 0; i < w.list()->count(); ++i)
             entries << w.list()->item(i)->text();
-        QCOMPARE(entries, QStringList({"doppio è.txt", "doppio è.txt", "verbale è.txt"}));
+        entries.sort();
+        QCOMPARE(entries,
+                 QStringList({"doppio è.txt", "doppio è.txt", "riga\x01.txt", "verbale è.txt"}));
         w.clickEntry("verbale è.txt"); // Windows-1252 on the server, reachable as listed
         QVERIFY(w.text("LabelFileData").endsWith(QStringLiteral("Dimensioni: 1 byte")));
         QVERIFY(w.prompter.calls().isEmpty());
@@ -613,13 +616,21 @@ private slots:
         w.clickEntry("doppio è.txt");
         QCOMPARE(w.prompter.last().kind, Kind::Warning);
         QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: verifica file selezionato"));
-        QVERIFY(w.prompter.last().text.startsWith(QStringLiteral("Il nome * doppio è.txt * ")));
+        QCOMPARE(w.prompter.last().text,
+                 QStringLiteral("Il nome * doppio è.txt * si legge come un altro nome della "
+                                "cartella, scritto sul server in un'altra codifica: rinominalo o "
+                                "eliminalo con un altro programma."));
         QCOMPARE(w.text("LabelFile"), QStringLiteral("verbale è.txt"));
         w.press("bScaricaFile");
         w.press("bEliminaFile");
-        QCOMPARE(w.prompter.count(Kind::Warning), 3);
-        QCOMPARE(w.prompter.calls().size(), 3);
-        QCOMPARE(disk().entries("Strani").size(), 3);
+        w.clickEntry("riga\x01.txt");
+        QCOMPARE(w.prompter.last().text,
+                 QStringLiteral("Il nome * riga?.txt * contiene caratteri di controllo, che il "
+                                "programma non può inviare al server: rinominalo o eliminalo con "
+                                "un altro programma."));
+        QCOMPARE(w.prompter.count(Kind::Warning), 4);
+        QCOMPARE(w.prompter.calls().size(), 4);
+        QCOMPARE(disk().entries("Strani").size(), 4);
     }
 
     void theWindowShowsWhetherTheSessionIsEncrypted_data() {
