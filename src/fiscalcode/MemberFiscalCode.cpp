@@ -4,10 +4,10 @@
 #include "FiscalCode.h"
 #include "FiscalCodeDecoder.h"
 #include "appbase/Installation.h"
+#include "common/Prompter.h"
 #include "data/DataModule.h"
 #include "data/DatabaseError.h"
 #include "widgets/Guard.h"
-#include "common/Prompter.h"
 
 namespace {
 

@@ -25,8 +25,7 @@ QString sizeFailure(const QString& name) {
 // Beside the target, so that the final rename stays within one folder; random, so that
 // two offices uploading the same name do not write into one file.
 QByteArray temporaryWire(const QByteArray& target) {
-    return target + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 16) +
-           ".tmp";
+    return target + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 16) + ".tmp";
 }
 
 struct Failure {
@@ -226,9 +225,9 @@ void FtpConnection::deleteFile(const QString& name) {
 }
 
 void FtpConnection::site(const QString& command, const QString& name) {
-    sendCommands({"SITE " + command.toUtf8() + ' ' + wireName(name)},
-                 QStringLiteral("Il server non ha eseguito il comando SITE %1 %2")
-                     .arg(command, name));
+    sendCommands(
+        {"SITE " + command.toUtf8() + ' ' + wireName(name)},
+        QStringLiteral("Il server non ha eseguito il comando SITE %1 %2").arg(command, name));
 }
 
 void FtpConnection::upload(const QString& localPath, const QString& name) {

@@ -116,7 +116,7 @@ private:
     Timeouts m_timeouts;
     FtpSettings m_settings;
     std::unique_ptr<CURL, CurlDeleter> m_curl;
-    QByteArrayList m_dir; // segments of the current folder below the root, as sent
+    QByteArrayList m_dir;                // segments of the current folder below the root, as sent
     QHash<QString, QByteArray> m_listed; // names of the current folder's last listing
     QSet<QString> m_unaddressable;       // of the same listing
     QByteArray m_lastReply;

@@ -6,9 +6,9 @@
 class FtpError : public AppError {
 public:
     enum class Cause {
-        Refused,    // the server answered the command with an error reply
-        Transport,  // no usable answer: connection, timeout, TLS, local file
-        TlsMissing  // TLS is required and the server does not offer it
+        Refused,   // the server answered the command with an error reply
+        Transport, // no usable answer: connection, timeout, TLS, local file
+        TlsMissing // TLS is required and the server does not offer it
     };
 
     FtpError(QString message, Cause cause) : AppError(std::move(message)), m_cause(cause) {}

@@ -5,9 +5,9 @@
 #include "FtpError.h"
 #include "FtpSettingsFile.h"
 #include "common/AppError.h"
+#include "common/Prompter.h"
 #include "ui_TfMain.h"
 #include "widgets/FocusColors.h"
-#include "common/Prompter.h"
 #include "widgets/WaitCursor.h"
 
 #include <QCollator>

@@ -78,8 +78,7 @@ private:
     bool acceptListedName(const QString& name);
     // True when newName is not listed in the current folder (or is the old name itself),
     // or the operator answers Yes to the question about replacing what has that name.
-    bool confirmReplacing(const QString& oldName, const QString& newName,
-                          const QString& question);
+    bool confirmReplacing(const QString& oldName, const QString& newName, const QString& question);
     QString selectedNodeName() const;
     QString selectedEntryName() const;
     void resetSelectionLabels();

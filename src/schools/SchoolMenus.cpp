@@ -4,10 +4,10 @@
 #include "SchoolMunicipality.h"
 #include "appbase/AppContext.h"
 #include "appbase/Installation.h"
-#include "data/DataModule.h"
-#include "widgets/LookupMenu.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
+#include "data/DataModule.h"
+#include "widgets/LookupMenu.h"
 
 #include <QFile>
 #include <QHash>
@@ -60,9 +60,8 @@ void SchoolMenus::bComuneIstitutoClick(QWidget* button) {
 }
 
 void SchoolMenus::OnClickInserisciComuneIstitutoHandler(const QString& caption) {
-    const QString problem = caption == LookupMenu::kClear
-                                ? QString()
-                                : SchoolMunicipality::whyNotStorable(caption);
+    const QString problem =
+        caption == LookupMenu::kClear ? QString() : SchoolMunicipality::whyNotStorable(caption);
     if (!problem.isEmpty()) {
         m_context.prompter.warning(
             QStringLiteral("Zelva: comune della scuola"),

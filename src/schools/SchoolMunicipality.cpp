@@ -8,10 +8,9 @@ namespace SchoolMunicipality {
 namespace {
 
 // A NULL start or end date means "since always" or "still in being".
-const QString kCurrentOfProvince =
-    QStringLiteral("SELECT COMUNE FROM COM WHERE PROV = ? "
-                   "AND (DATA_INIZIO IS NULL OR DATA_INIZIO <= ?) "
-                   "AND (DATA_FINE IS NULL OR DATA_FINE >= ?)");
+const QString kCurrentOfProvince = QStringLiteral("SELECT COMUNE FROM COM WHERE PROV = ? "
+                                                  "AND (DATA_INIZIO IS NULL OR DATA_INIZIO <= ?) "
+                                                  "AND (DATA_FINE IS NULL OR DATA_FINE >= ?)");
 
 QString lettersOutsideCodePage(const QString& name) {
     QString outside;

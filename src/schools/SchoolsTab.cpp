@@ -2,14 +2,14 @@
 
 #include "PrefixSearch.h"
 #include "appbase/AppContext.h"
-#include "data/DataModule.h"
-#include "ui_SchoolsTab.h"
-#include "datawidgets/FieldLink.h"
-#include "widgets/Guard.h"
-#include "datawidgets/ListCount.h"
-#include "widgets/SplitButton.h"
-#include "widgets/NumericKeyFilter.h"
 #include "common/Prompter.h"
+#include "data/DataModule.h"
+#include "datawidgets/FieldLink.h"
+#include "datawidgets/ListCount.h"
+#include "ui_SchoolsTab.h"
+#include "widgets/Guard.h"
+#include "widgets/NumericKeyFilter.h"
+#include "widgets/SplitButton.h"
 
 #include <QKeyEvent>
 #include <QLabel>

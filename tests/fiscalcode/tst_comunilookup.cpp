@@ -51,8 +51,7 @@ private slots:
         row("same name, no province: both", "CASTRO", QDate(1980, 1, 1), "", {"C337", "M261"});
         row("same name, card province of neither: both", "LIVO", QDate(1980, 1, 1), "MI",
             {"E623", "E624"});
-        row("same name, only one existed then", "SAN TEODORO", QDate(1980, 1, 1), "",
-            {"I328"});
+        row("same name, only one existed then", "SAN TEODORO", QDate(1980, 1, 1), "", {"I328"});
         row("same name, both exist now", "SAN TEODORO", QDate(2020, 1, 1), "", {"I328", "I329"});
         row("validity before province", "CASTRO", QDate(1960, 1, 1), "LE", {"C337"});
         row("trailing space", "BELLAGIO ", QDate(1960, 5, 1), "", {"A744"});
@@ -120,16 +119,14 @@ private slots:
         QTest::addColumn<QDate>("birth");
         QTest::addColumn<QString>("cardProv");
         QTest::addColumn<QStringList>("codes");
-        QTest::newRow("valid on no row: all named") << QDate(1850, 1, 1) << ""
-                                                    << QStringList{"B001", "C001"};
-        QTest::newRow("valid on no row, card province") << QDate(1850, 1, 1) << "YY"
-                                                        << QStringList{"C001"};
-        QTest::newRow("no birth date, card province") << QDate() << "YY"
-                                                      << QStringList{"C001"};
+        QTest::newRow("valid on no row: all named")
+            << QDate(1850, 1, 1) << "" << QStringList{"B001", "C001"};
+        QTest::newRow("valid on no row, card province")
+            << QDate(1850, 1, 1) << "YY" << QStringList{"C001"};
+        QTest::newRow("no birth date, card province") << QDate() << "YY" << QStringList{"C001"};
         QTest::newRow("card province of no row: never another province silently")
             << QDate(1990, 1, 1) << "ZZ" << QStringList{"B001", "C001"};
-        QTest::newRow("valid on one row only") << QDate(2010, 1, 1) << ""
-                                               << QStringList{"B001"};
+        QTest::newRow("valid on one row only") << QDate(2010, 1, 1) << "" << QStringList{"B001"};
     }
     void candidatesNarrowByDateThenProvince() {
         QFETCH(QDate, birth);

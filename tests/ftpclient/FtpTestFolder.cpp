@@ -7,8 +7,8 @@
 #include <QSaveFile>
 #include <QUuid>
 #include <QtTest>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 

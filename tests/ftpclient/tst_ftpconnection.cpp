@@ -291,7 +291,8 @@ private slots:
         }
         QVERIFY(!ftp.isConnected());
         for (const QString& command : control.commandsSinceMark())
-            QVERIFY2(!command.contains(" USER ") && !command.contains(" PASS "), qPrintable(command));
+            QVERIFY2(!command.contains(" USER ") && !command.contains(" PASS "),
+                     qPrintable(command));
 
         FtpSettings tls = ftpSettings(*server, true);
         tls.requireTls = true;

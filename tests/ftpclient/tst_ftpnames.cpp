@@ -84,8 +84,8 @@ private slots:
             << QByteArray(".\n..\nuno\n\ndue") << QStringList{"uno", "due"}
             << QList<bool>{true, true};
         QTest::newRow("paths: the last part")
-            << QByteArray("/cartella/uno.txt\r\ncartella/due\r\n")
-            << QStringList{"uno.txt", "due"} << QList<bool>{true, true};
+            << QByteArray("/cartella/uno.txt\r\ncartella/due\r\n") << QStringList{"uno.txt", "due"}
+            << QList<bool>{true, true};
         QTest::newRow("UTF-8 and Windows-1252")
             << QByteArray("gi\xc3\xa0\r\nverbale \xe8\x80.txt\r\n")
             << QStringList{"già", "verbale è€.txt"} << QList<bool>{true, true};
@@ -93,8 +93,8 @@ private slots:
             << QByteArray("a\rb\r\nc\x01\r\nd\r\n") << QStringList{"a\rb", "c\x01", "d"}
             << QList<bool>{false, false, true};
         QTest::newRow("two names that read alike, one listed twice")
-            << QByteArray("\xc3\xa8\r\n\xe8\r\n\xe8\r\nx\r\n")
-            << QStringList{"è", "è", "x"} << QList<bool>{false, false, true};
+            << QByteArray("\xc3\xa8\r\n\xe8\r\n\xe8\r\nx\r\n") << QStringList{"è", "è", "x"}
+            << QList<bool>{false, false, true};
     }
     void listing() {
         QFETCH(QByteArray, listing);

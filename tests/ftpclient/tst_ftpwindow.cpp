@@ -477,7 +477,8 @@ private slots:
         w.press("bCaricaFile");
         QCOMPARE(w.prompter.last().kind, Kind::Question);
         QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: richiesta di conferma"));
-        QCOMPARE(w.prompter.last().text, QStringLiteral("Sovrascrivere il file con lo stesso nome?"));
+        QCOMPARE(w.prompter.last().text,
+                 QStringLiteral("Sovrascrivere il file con lo stesso nome?"));
         QCOMPARE(snapshot(disk().path("")), before);
 
         control.dropNextUploadAfter(100000);
@@ -545,15 +546,24 @@ private slots:
     void refusedTypedNamesSendNothing_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("name");
-        QTest::newRow("new folder, parent path") << "bNuovaCartella" << "../bando";
-        QTest::newRow("new folder, slash") << "bNuovaCartella" << "a/b";
-        QTest::newRow("new folder, backslash") << "bNuovaCartella" << "a\\b";
-        QTest::newRow("new folder, dot") << "bNuovaCartella" << ".";
-        QTest::newRow("new folder, dot dot") << "bNuovaCartella" << "..";
-        QTest::newRow("new folder, line break") << "bNuovaCartella" << "riga\r\nDELE x";
-        QTest::newRow("folder rename, parent path") << "bRinominaCartella" << "../bando";
-        QTest::newRow("file rename, parent path") << "bRinominaFile" << "../bando";
-        QTest::newRow("file rename, tab") << "bRinominaFile" << "ban\tdo";
+        QTest::newRow("new folder, parent path") << "bNuovaCartella"
+                                                 << "../bando";
+        QTest::newRow("new folder, slash") << "bNuovaCartella"
+                                           << "a/b";
+        QTest::newRow("new folder, backslash") << "bNuovaCartella"
+                                               << "a\\b";
+        QTest::newRow("new folder, dot") << "bNuovaCartella"
+                                         << ".";
+        QTest::newRow("new folder, dot dot") << "bNuovaCartella"
+                                             << "..";
+        QTest::newRow("new folder, line break") << "bNuovaCartella"
+                                                << "riga\r\nDELE x";
+        QTest::newRow("folder rename, parent path") << "bRinominaCartella"
+                                                    << "../bando";
+        QTest::newRow("file rename, parent path") << "bRinominaFile"
+                                                  << "../bando";
+        QTest::newRow("file rename, tab") << "bRinominaFile"
+                                          << "ban\tdo";
     }
     void refusedTypedNamesSendNothing() {
         QFETCH(QString, button);

@@ -1,7 +1,7 @@
 #include "SchoolsFixture.h"
 #include "common/TextFile.h"
-#include "support/FixedClock.h"
 #include "schools/SchoolsTab.h"
+#include "support/FixedClock.h"
 #include "ui_SchoolsTab.h"
 
 using Kind = FakePrompter::Kind;
@@ -370,7 +370,7 @@ private slots:
         QCOMPARE(entries.size(), 1 + 147);
         QVERIFY(entries.contains("COMO (CO)") && entries.contains("BELLAGIO (CO)"));
         QVERIFY(!entries.contains("ABBADIA SOPRA ADDA (CO)")); // ceased in 1928
-        QCOMPARE(entries.count("BELLAGIO (CO)"), 1); // its old code ceased in 2014
+        QCOMPARE(entries.count("BELLAGIO (CO)"), 1);           // its old code ceased in 2014
     }
 
     // SCU.COMUNE holds 30 Windows-1252 characters: a longer name, or one with other letters,
@@ -379,10 +379,9 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("stored"); // empty: refused
         QTest::addColumn<QString>("warning");
-        QTest::newRow("30 letters with a Windows-1252 one")
-            << "DUINO AURISINA-DEVIN NABREŽINA (TS)"
-            << "DUINO AURISINA-DEVIN NABREŽINA"
-            << "";
+        QTest::newRow("30 letters with a Windows-1252 one") << "DUINO AURISINA-DEVIN NABREŽINA (TS)"
+                                                            << "DUINO AURISINA-DEVIN NABREŽINA"
+                                                            << "";
         QTest::newRow("33 letters")
             << "SAN FLORIANO DEL COLLIO-ŠTEVERJAN (GO)"
             << ""
