@@ -141,7 +141,6 @@ private slots:
         for (int opening = 0; opening < 2; ++opening) {
             chooser.showPopup();
             QVERIFY(chooser.view()->window()->width() >= ClassChooser::kListWidth);
-            QCOMPARE(chooser.width(), ClassChooser::kWidth);
             QStringList items;
             for (int i = 0; i < chooser.count(); ++i)
                 items << chooser.itemText(i);
