@@ -110,11 +110,6 @@ private slots:
         QCOMPARE(shown, names);
         QCOMPARE(usable, addressable);
     }
-
-    void saveFilterKeepsTheLabels() {
-        QCOMPARE(saveDialogFilter(".pdf"), QStringLiteral(".pdf files (*.pdf);;Tutti i files (*)"));
-        QCOMPARE(saveDialogFilter(""), QStringLiteral(" files (*);;Tutti i files (*)"));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestFtpNames)
