@@ -2,7 +2,6 @@
 
 #include "app/ConnectionAdmin.h"
 #include "backup/TfFormGBAK.h"
-#include "data/Connection.h"
 
 #include <QKeyEvent>
 #include <QSignalSpy>
@@ -336,15 +335,13 @@ private slots:
         QVERIFY(rig.terminated);
     }
 
-    void uncaughtFailuresAreShownAndTheLostConnectionAsksToRepeat() {
+    // The lost connection's own path is driven by a real server in tst_shell_server.
+    void uncaughtFailuresAreShown() {
         ShellRig rig;
         rig.start();
         rig.window->ApplicationEventsException(AppError("Qualcosa è andato storto"));
         QCOMPARE(rig.prompter.last().kind, Kind::Error);
         QCOMPARE(rig.prompter.last().text, QStringLiteral("Qualcosa è andato storto"));
-        rig.window->ApplicationEventsException(
-            DatabaseError(Connection::kLostMessage + QStringLiteral(".\nError writing data")));
-        QVERIFY(rig.prompter.asked(Kind::Message, "Esegui nuovamente l'interrogazione al database."));
     }
 };
 
