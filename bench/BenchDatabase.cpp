@@ -2,39 +2,93 @@
 
 #include "admin/DatabaseSetup.h"
 #include "admin/SyntheticRegister.h"
+#include "common/AppError.h"
 #include "data/Connection.h"
 #include "data/QibaseDatabase.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
-#include <benchmark/benchmark.h>
-
-DatabaseTarget benchDatabase(int members) {
-    DatabaseTarget target;
-    target.user = QStringLiteral("SYSDBA");
-    target.path = qEnvironmentVariable("ZELVANO_BENCH_DB",
-                                       QStringLiteral("/tmp/zelvano-bench-%1.fdb").arg(members));
-    if (QFile::exists(target.path))
-        return target;
-    QTextStream(stderr) << "Creazione del database di prova " << target.path << " ...\n";
-    DatabaseSetup::createMainDatabase(target, DatabaseSetup::Writes::Asynchronous);
-    QibaseDatabase db(target);
-    SyntheticRegister(db.handle(), 1).fill(members, SyntheticRegister::Contents::Register);
-    return target;
-}
 
 namespace {
 
 Connection* g_connection = nullptr;
+DatabaseTarget g_target;
+
+DatabaseTarget embeddedTarget(const QString& path) {
+    DatabaseTarget target;
+    target.user = QStringLiteral("SYSDBA");
+    target.path = path;
+    return target;
+}
+
+long membersIn(const DatabaseTarget& target) {
+    try {
+        QibaseDatabase db(target);
+        QSqlQuery q(db.handle());
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM ISC")) && q.next() ? q.value(0).toLong()
+                                                                              : -1;
+    } catch (const AppError&) {
+        return -1;
+    }
+}
+
+void generate(const DatabaseTarget& target, int members) {
+    QTextStream(stderr) << "Creazione del database di prova " << target.path << " ...\n";
+    DatabaseSetup::createMainDatabase(target, DatabaseSetup::Writes::Asynchronous);
+    QibaseDatabase db(target);
+    SyntheticRegister(db.handle(), 1).fill(members, SyntheticRegister::Contents::Register);
+}
 
 } // namespace
 
+DatabaseTarget benchDatabase(int members) {
+    const QString given = qEnvironmentVariable("ZELVANO_BENCH_DB");
+    if (!given.isEmpty()) {
+        const DatabaseTarget target = embeddedTarget(given);
+        if (!QFile::exists(given))
+            generate(target, members);
+        return target;
+    }
+    const DatabaseTarget target =
+        embeddedTarget(QStringLiteral("/tmp/zelvano-bench-%1.fdb").arg(members));
+    if (QFile::exists(target.path) && membersIn(target) == members)
+        return target;
+    // Another run may be generating beside this one: each writes a file of its own.
+    const DatabaseTarget partial = embeddedTarget(
+        QStringLiteral("%1.%2.partial").arg(target.path).arg(QCoreApplication::applicationPid()));
+    QFile::remove(partial.path);
+    generate(partial, members);
+    QFile::remove(target.path);
+    if (!QFile::rename(partial.path, target.path))
+        throw AppError(QStringLiteral("Impossibile rinominare %1").arg(partial.path));
+    return target;
+}
+
+const DatabaseTarget& benchTarget() {
+    return g_target;
+}
+
 Connection& benchConnection() {
     return *g_connection;
+}
+
+long expectedRows(const QString& statement) {
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-bare")));
+    if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(statement)) || !q.next())
+        return -1;
+    return q.value(0).toLong();
+}
+
+void checkRows(benchmark::State& state, long rows, long expected) {
+    if (rows != expected) {
+        state.SkipWithError(
+            QStringLiteral("%1 righe invece di %2").arg(rows).arg(expected).toUtf8().constData());
+    }
 }
 
 long bareFetch(const QString& statement) {
@@ -51,17 +105,31 @@ long bareFetch(const QString& statement) {
     return rows;
 }
 
+std::vector<QString> OpenMembers::columnTexts(const QString& column) const {
+    const int c = isc.fieldIndex(column);
+    std::vector<QString> texts;
+    texts.reserve(size_t(isc.recordCount()));
+    for (int p = 0; p < isc.recordCount(); ++p)
+        texts.push_back(isc.valueAt(p, c).toString());
+    return texts;
+}
+
 int runBenchmarks(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const DatabaseTarget target = benchDatabase();
+    try {
+        g_target = benchDatabase();
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "Errore: " << messageOf(e) << "\n";
+        return 1;
+    }
     QSqlDatabase bare =
         QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("bench-bare"));
-    bare.setDatabaseName(target.path);
-    bare.setUserName(target.user);
+    bare.setDatabaseName(g_target.databaseText());
+    bare.setUserName(g_target.user);
     bare.open();
     Connection connection(QStringLiteral("bench"));
-    connection.setTarget(target);
+    connection.setTarget(g_target);
     connection.connect();
     g_connection = &connection;
     benchmark::Initialize(&argc, argv);

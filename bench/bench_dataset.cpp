@@ -1,16 +1,21 @@
-// Opening, filtering and sorting 100,000 members in the Dataset, against a bare
-// forward-only QSqlQuery reading the same rows.
+// Opening, filtering and sorting 100,000 members in the Dataset, each against its raw
+// limit: the open against a bare forward-only QSqlQuery and the client API's own fetch of
+// the same rows, its memory against the raw size of the values, the filter and the sort
+// against plain loops over the surnames copied once into a vector.
 #include "BenchDatabase.h"
+#include "FirebirdClientFetch.h"
+#include "RawBaselines.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "datawidgets/DatasetModel.h"
 
-#include <benchmark/benchmark.h>
 #include <fstream>
+#include <memory>
 
 namespace {
 
 const QString kMembers = QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME");
+const QString kSurnamesFromR = QStringLiteral("SELECT ID FROM ISC WHERE COGN STARTING WITH 'R'");
 
 long residentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -19,28 +24,54 @@ long residentKiB() {
     return resident * 4;
 }
 
+void BM_ClientApiFetch(benchmark::State& state) {
+    const long expected = expectedRows(kMembers);
+    FirebirdClientFetch client(benchTarget());
+    for (auto _ : state) {
+        const long rows = client.fetchAll(kMembers).rows;
+        checkRows(state, rows, expected);
+        state.counters["rows"] = double(rows);
+    }
+}
+
 void BM_BareQueryLoop(benchmark::State& state) {
-    for (auto _ : state)
-        state.counters["rows"] = double(bareFetch(kMembers));
+    const long expected = expectedRows(kMembers);
+    state.SetLabel("baseline BM_ClientApiFetch");
+    for (auto _ : state) {
+        const long rows = bareFetch(kMembers);
+        checkRows(state, rows, expected);
+        state.counters["rows"] = double(rows);
+    }
 }
 
 void BM_DatasetOpenWithModel(benchmark::State& state) {
+    const long expected = expectedRows(kMembers);
+    state.SetLabel("baseline BM_BareQueryLoop");
     Dataset isc(benchConnection(), "ISC", "ISC", {"ID"});
     DatasetModel model(isc, {{"COGN", "Cognome"}, {"NOME", "Nome"}, {"EMAIL", "E-mail"}});
     for (auto _ : state) {
         isc.open(kMembers); // also frees the rows of the previous open, as a re-open does
         benchmark::DoNotOptimize(model.rowCount());
+        checkRows(state, isc.recordCount(), expected);
         state.counters["rows"] = isc.recordCount();
     }
 }
 
-// Resident memory taken by 100,000 open members (measured once, in a fresh dataset).
+// Resident memory taken by 100,000 open members (measured once, in a fresh dataset), and
+// its ratio to the raw size of the same values.
 void BM_MemoryOfOpenMembers(benchmark::State& state) {
+    const long expected = expectedRows(kMembers);
+    const FirebirdClientFetch::Result raw = FirebirdClientFetch(benchTarget()).fetchAll(kMembers);
+    checkRows(state, raw.rows, expected);
     for (auto _ : state) {
         const long before = residentKiB();
         auto isc = std::make_unique<Dataset>(benchConnection(), "ISC", "ISC", QStringList{"ID"});
         isc->open(kMembers);
-        state.counters["memory_MiB"] = double(residentKiB() - before) / 1024.0;
+        const double used = double(residentKiB() - before) * 1024.0;
+        checkRows(state, isc->recordCount(), expected);
+        state.counters["memory_MiB"] = used / (1024.0 * 1024.0);
+        state.counters["raw_MiB"] = double(raw.bytes) / (1024.0 * 1024.0);
+        state.counters["ratio"] = used / double(raw.bytes);
         state.PauseTiming();
         isc.reset();
         state.ResumeTiming();
@@ -48,6 +79,8 @@ void BM_MemoryOfOpenMembers(benchmark::State& state) {
 }
 
 void BM_FilterSurnamePrefixAndCount(benchmark::State& state) {
+    const long expected = expectedRows(kSurnamesFromR);
+    state.SetLabel("baseline BM_RawScanSurnamePrefix");
     OpenMembers m(kMembers);
     const int cogn = m.isc.fieldIndex("COGN");
     for (auto _ : state) {
@@ -57,38 +90,55 @@ void BM_FilterSurnamePrefixAndCount(benchmark::State& state) {
             return !v.isNull() && v.toString().startsWith(prefix);
         });
         m.isc.setFiltered(true);
+        checkRows(state, m.isc.recordCount(), expected);
         state.counters["shown"] = m.isc.recordCount();
         m.isc.setFiltered(false);
     }
 }
 
-void BM_PlainScanSurnamePrefix(benchmark::State& state) {
-    OpenMembers m(kMembers);
-    const int cogn = m.isc.fieldIndex("COGN");
+void BM_RawScanSurnamePrefix(benchmark::State& state) {
+    const long expected = expectedRows(kSurnamesFromR);
+    const std::vector<QString> surnames = OpenMembers(kMembers).columnTexts("COGN");
     for (auto _ : state) {
-        int count = 0;
-        for (int p = 0; p < m.isc.recordCount(); ++p)
-            count += m.isc.valueAt(p, cogn).toString().startsWith(QLatin1Char('R'));
-        state.counters["shown"] = count;
+        const long count = countWithPrefix(surnames, QStringLiteral("R"));
+        checkRows(state, count, expected);
+        state.counters["shown"] = double(count);
     }
 }
 
+// The sort alone; putting the query's order back is not timed.
 void BM_SortBySurname(benchmark::State& state) {
+    const long expected = expectedRows(kMembers);
+    state.SetLabel("baseline BM_RawSortOfSurnames");
     OpenMembers m(kMembers);
     for (auto _ : state) {
         m.isc.sortBy(QStringLiteral("COGN"));
+        checkRows(state, m.isc.recordCount(), expected);
+        state.PauseTiming();
         m.isc.sortBy(QString());
+        state.ResumeTiming();
+    }
+}
+
+void BM_RawSortOfSurnames(benchmark::State& state) {
+    const long expected = expectedRows(kMembers);
+    const std::vector<QString> surnames = OpenMembers(kMembers).columnTexts("COGN");
+    for (auto _ : state) {
+        const std::vector<int> order = collatedOrder(surnames);
+        checkRows(state, long(order.size()), expected);
     }
 }
 
 } // namespace
 
 BENCHMARK(BM_MemoryOfOpenMembers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ClientApiFetch)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BareQueryLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_DatasetOpenWithModel)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FilterSurnamePrefixAndCount)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_PlainScanSurnamePrefix)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RawScanSurnamePrefix)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_SortBySurname)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawSortOfSurnames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv);

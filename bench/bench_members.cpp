@@ -1,83 +1,214 @@
-// The members table's operations on 100,000 members: a search keystroke (client filter and
-// count) against a plain scan of the same column, a filter-menu item (re-open and count)
-// against the bare fetch of the same statement, and "Tutti/nessuno" through the grid.
+// The members table's own operations on 100,000 members, run through the table's module
+// as the operator runs them, each against its raw limit: a search keystroke (filter, grid
+// reset, count, column fitting, repaint) against a plain scan of the surnames copied once
+// into a vector; a filter-menu item (re-open, count, fitting) against the bare QSqlQuery
+// fetch and the client API's fetch of the same statement; "Tutti/nessuno" against marking
+// the same row ids in plain vectors.
 #include "BenchDatabase.h"
-#include "data/Connection.h"
-#include "data/Dataset.h"
+#include "FirebirdClientFetch.h"
+#include "RawBaselines.h"
+#include "appbase/AppContext.h"
+#include "appbase/Installation.h"
+#include "appbase/Settings.h"
+#include "common/AppError.h"
+#include "data/DataModule.h"
 #include "members/MemberFilters.h"
-#include "datawidgets/DataGrid.h"
+#include "members/MembersTableModule.h"
+#include "widgets/Desktop.h"
+#include "widgets/Guard.h"
+#include "widgets/QtPrompter.h"
 
-#include <benchmark/benchmark.h>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
 
 namespace {
 
 // "4. TESORO TUTTI": a statement that keeps most members.
-const QString kMenuStatement = MemberFilters::menuItems()[6].statement;
+constexpr int kTreasuryTag = 7;
+const QString kTreasuryStatement = MemberFilters::menuItems()[kTreasuryTag - 1].statement;
+const QString kSurnamesFromRo = QStringLiteral("SELECT ID FROM ISC WHERE COGN STARTING WITH 'RO'");
 
-int countByWalking(Dataset& ds) {
-    ds.disableControls();
-    int n = 0;
-    for (ds.first(); !ds.eof(); ds.next())
-        ++n;
-    ds.first();
-    ds.enableControls();
-    return n;
-}
+// The members table's module in a window of the program's size, on the benchmark database,
+// after a login: the members open on all members, counted, the contacts columns shown.
+class MembersTable {
+public:
+    MembersTable()
+        : settings(folder.path() + u'/'), installation(settings.ini(), folder.path() + u'/') {
+        // The frames of the main window where the module puts its controls.
+        auto* layout = new QVBoxLayout(&window);
+        for (const char* name : {"Tab1", "PanelConnMembri", "PanelSQL"}) {
+            auto* frame = new QWidget(&window);
+            frame->setObjectName(QLatin1String(name));
+            frame->setLayout(new QVBoxLayout);
+            layout->addWidget(frame);
+        }
+        dm.Conn.setTarget(benchTarget());
+        dm.Conn.connect();
+        dm.openBase(dm.ISC);
+        module = std::make_unique<MembersTableModule>(context);
+        module->onLogin();
+        Guard::setHandler([this](const std::exception& e) { failure = messageOf(e); });
+        window.resize(1280, 860);
+        window.show();
+        QApplication::processEvents();
+    }
+    ~MembersTable() { Guard::setHandler(nullptr); }
 
+    template <typename T> T* find(const char* name) {
+        return window.findChild<T*>(QLatin1String(name));
+    }
+
+    // A key released in the search box after text was typed, and the repaint that follows.
+    void typeInSearch(const QString& text) {
+        auto* search = find<QLineEdit>("eCercaIscritto");
+        search->setText(text);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_O, Qt::NoModifier, text.right(1));
+        QApplication::sendEvent(search, &release);
+        QApplication::processEvents();
+    }
+    long shownCount() { return find<QLabel>("LabelNumIscritti")->text().toLong(); }
+    // Fails the benchmark with the message the program would have shown.
+    bool failed(benchmark::State& state) {
+        if (failure.isEmpty())
+            return false;
+        state.SkipWithError(failure.toUtf8().constData());
+        return true;
+    }
+
+    QTemporaryDir folder;
+    Settings settings;
+    Installation installation;
+    QtPrompter prompter;
+    SystemDesktop desktop;
+    DataModule dm{prompter};
+    QWidget window;
+    AppContext context{dm,
+                       settings,
+                       installation,
+                       prompter,
+                       desktop,
+                       [](int, const QString&) {},
+                       [](int) { return QString(); },
+                       [this](const QString& name) { return window.findChild<QWidget*>(name); }};
+    std::unique_ptr<MembersTableModule> module;
+    QString failure;
+};
+
+// "ro" typed after "r" with "Cognome" chosen: the key release of the "o".
 void BM_SearchKeystroke(benchmark::State& state) {
-    OpenMembers m(MemberFilters::kAllMembers);
+    const long expected = expectedRows(kSurnamesFromRo);
+    state.SetLabel("baseline BM_RawScanOfSurnames");
+    MembersTable table;
     for (auto _ : state) {
-        m.isc.setFilter(MemberFilters::searchPredicate(m.isc, 0, QStringLiteral("ro")));
-        m.isc.setFiltered(true);
-        state.counters["shown"] = countByWalking(m.isc);
-        m.isc.setFiltered(false);
+        state.PauseTiming();
+        table.typeInSearch(QStringLiteral("r"));
+        state.ResumeTiming();
+        table.typeInSearch(QStringLiteral("ro"));
+        if (table.failed(state))
+            break;
+        checkRows(state, table.shownCount(), expected);
+        state.counters["shown"] = double(table.shownCount());
     }
 }
 
-void BM_PlainScanOfSurnames(benchmark::State& state) {
-    OpenMembers m(MemberFilters::kAllMembers);
-    const int cogn = m.isc.fieldIndex("COGN");
+void BM_RawScanOfSurnames(benchmark::State& state) {
+    const long expected = expectedRows(kSurnamesFromRo);
+    const std::vector<QString> surnames =
+        OpenMembers(MemberFilters::kAllMembers).columnTexts("COGN");
     for (auto _ : state) {
-        int n = 0;
-        for (int p = 0; p < m.isc.recordCount(); ++p) {
-            const QVariant v = m.isc.valueAt(p, cogn);
-            n += !v.isNull() && v.toString().startsWith(QLatin1String("RO"));
-        }
-        state.counters["shown"] = n;
+        const long count = countWithPrefix(surnames, QStringLiteral("RO"));
+        checkRows(state, count, expected);
+        state.counters["shown"] = double(count);
     }
 }
 
 void BM_FilterMenuItem(benchmark::State& state) {
-    Dataset isc(benchConnection(), "ISC", "ISC", {"ID"});
+    const long expected = expectedRows(kTreasuryStatement);
+    state.SetLabel("baseline BM_BareFetchOfTheSameStatement");
+    MembersTable table;
+    QAction* item = table.module->filterMenu().findChild<QAction*>(
+        QStringLiteral("ShowTag%1").arg(kTreasuryTag));
     for (auto _ : state) {
-        isc.open(kMenuStatement);
-        state.counters["rows"] = countByWalking(isc);
+        item->trigger();
+        QApplication::processEvents();
+        if (table.failed(state))
+            break;
+        checkRows(state, table.shownCount(), expected);
+        state.counters["rows"] = double(table.shownCount());
     }
 }
 
 void BM_BareFetchOfTheSameStatement(benchmark::State& state) {
-    for (auto _ : state)
-        state.counters["rows"] = double(bareFetch(kMenuStatement));
+    const long expected = expectedRows(kTreasuryStatement);
+    state.SetLabel("baseline BM_ClientApiFetchOfTheSameStatement");
+    for (auto _ : state) {
+        const long rows = bareFetch(kTreasuryStatement);
+        checkRows(state, rows, expected);
+        state.counters["rows"] = double(rows);
+    }
 }
 
-void BM_AllOrNoneThroughTheGrid(benchmark::State& state) {
-    OpenMembers m(MemberFilters::kAllMembers);
-    DataGrid grid;
-    grid.setDataset(m.isc, {{"COGN", "Cognome"}, {"NOME", "Nome"}});
+void BM_ClientApiFetchOfTheSameStatement(benchmark::State& state) {
+    const long expected = expectedRows(kTreasuryStatement);
+    FirebirdClientFetch client(benchTarget());
     for (auto _ : state) {
-        DBGridSelectAll(&grid); // selects every row
-        state.counters["selected"] = m.isc.selection().count();
-        DBGridSelectAll(&grid); // and clears them again
+        const long rows = client.fetchAll(kTreasuryStatement).rows;
+        checkRows(state, rows, expected);
+        state.counters["rows"] = double(rows);
+    }
+}
+
+// "Tutti/nessuno" pressed twice: every row selected, then none.
+void BM_AllOrNone(benchmark::State& state) {
+    const long expected = expectedRows(MemberFilters::kAllMembers);
+    state.SetLabel("baseline BM_RawSelectAll");
+    MembersTable table;
+    auto* button = table.find<QPushButton>("bSelezionaTutti");
+    for (auto _ : state) {
+        button->click();
+        QApplication::processEvents();
+        const long selected = table.dm.ISC.selection().count();
+        button->click();
+        QApplication::processEvents();
+        if (table.failed(state))
+            break;
+        checkRows(state, selected, expected);
+        state.counters["selected"] = double(selected);
+    }
+}
+
+// The same row ids put in selection order and marked, then unmarked.
+void BM_RawSelectAll(benchmark::State& state) {
+    const long expected = expectedRows(MemberFilters::kAllMembers);
+    const OpenMembers m(MemberFilters::kAllMembers);
+    for (auto _ : state) {
+        std::vector<RowId> order = m.isc.rowIdsFrom(0);
+        std::vector<char> marks(order.size(), 0);
+        for (const RowId id : order)
+            marks[size_t(id)] = 1;
+        const long selected = long(order.size());
+        order.clear();
+        std::fill(marks.begin(), marks.end(), 0);
+        benchmark::DoNotOptimize(marks.data());
+        checkRows(state, selected, expected);
     }
 }
 
 } // namespace
 
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_PlainScanOfSurnames)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RawScanOfSurnames)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_FilterMenuItem)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BareFetchOfTheSameStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AllOrNoneThroughTheGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ClientApiFetchOfTheSameStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_AllOrNone)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RawSelectAll)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv);
