@@ -3,6 +3,7 @@
 // the same rows, its memory against the raw size of the values, the filter and the sort
 // against plain loops over the surnames copied once into a vector.
 #include "BenchDatabase.h"
+#include "BenchLoops.h"
 #include "FirebirdClientFetch.h"
 #include "RawBaselines.h"
 #include "data/Connection.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const QString kMembers = QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME");
-const QString kSurnamesFromR = QStringLiteral("SELECT ID FROM ISC WHERE COGN STARTING WITH 'R'");
 
 long residentKiB() {
     std::ifstream statm("/proc/self/statm");
@@ -25,23 +25,14 @@ long residentKiB() {
 }
 
 void BM_ClientApiFetch(benchmark::State& state) {
-    const long expected = expectedRows(kMembers);
     FirebirdClientFetch client(benchTarget());
-    for (auto _ : state) {
-        const long rows = client.fetchAll(kMembers).rows;
-        checkRows(state, rows, expected);
-        state.counters["rows"] = double(rows);
-    }
+    runFetchLoop(state, kMembers,
+                 [&client](const QString& sql) { return client.fetchAll(sql).rows; });
 }
 
 void BM_BareQueryLoop(benchmark::State& state) {
-    const long expected = expectedRows(kMembers);
     state.SetLabel("baseline BM_ClientApiFetch");
-    for (auto _ : state) {
-        const long rows = bareFetch(kMembers);
-        checkRows(state, rows, expected);
-        state.counters["rows"] = double(rows);
-    }
+    runFetchLoop(state, kMembers, bareFetch);
 }
 
 void BM_DatasetOpenWithModel(benchmark::State& state) {
@@ -79,7 +70,7 @@ void BM_MemoryOfOpenMembers(benchmark::State& state) {
 }
 
 void BM_FilterSurnamePrefixAndCount(benchmark::State& state) {
-    const long expected = expectedRows(kSurnamesFromR);
+    const long expected = expectedRows(surnamesFrom(QStringLiteral("R")));
     state.SetLabel("baseline BM_RawScanSurnamePrefix");
     OpenMembers m(kMembers);
     const int cogn = m.isc.fieldIndex("COGN");
@@ -97,13 +88,7 @@ void BM_FilterSurnamePrefixAndCount(benchmark::State& state) {
 }
 
 void BM_RawScanSurnamePrefix(benchmark::State& state) {
-    const long expected = expectedRows(kSurnamesFromR);
-    const std::vector<QString> surnames = OpenMembers(kMembers).columnTexts("COGN");
-    for (auto _ : state) {
-        const long count = countWithPrefix(surnames, QStringLiteral("R"));
-        checkRows(state, count, expected);
-        state.counters["shown"] = double(count);
-    }
+    runRawSurnameScan(state, QStringLiteral("R"));
 }
 
 // The sort alone; putting the query's order back is not timed.

@@ -5,8 +5,8 @@
 // fetch and the client API's fetch of the same statement; "Tutti/nessuno" against marking
 // the same row ids in plain vectors.
 #include "BenchDatabase.h"
+#include "BenchLoops.h"
 #include "FirebirdClientFetch.h"
-#include "RawBaselines.h"
 #include "appbase/AppContext.h"
 #include "appbase/Installation.h"
 #include "appbase/Settings.h"
@@ -32,7 +32,6 @@ namespace {
 // "4. TESORO TUTTI": a statement that keeps most members.
 constexpr int kTreasuryTag = 7;
 const QString kTreasuryStatement = MemberFilters::menuItems()[kTreasuryTag - 1].statement;
-const QString kSurnamesFromRo = QStringLiteral("SELECT ID FROM ISC WHERE COGN STARTING WITH 'RO'");
 
 // The members table's module in a window of the program's size, on the benchmark database,
 // after a login: the members open on all members, counted, the contacts columns shown.
@@ -102,7 +101,7 @@ public:
 
 // "ro" typed after "r" with "Cognome" chosen: the key release of the "o".
 void BM_SearchKeystroke(benchmark::State& state) {
-    const long expected = expectedRows(kSurnamesFromRo);
+    const long expected = expectedRows(surnamesFrom(QStringLiteral("RO")));
     state.SetLabel("baseline BM_RawScanOfSurnames");
     MembersTable table;
     for (auto _ : state) {
@@ -118,14 +117,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
 }
 
 void BM_RawScanOfSurnames(benchmark::State& state) {
-    const long expected = expectedRows(kSurnamesFromRo);
-    const std::vector<QString> surnames =
-        OpenMembers(MemberFilters::kAllMembers).columnTexts("COGN");
-    for (auto _ : state) {
-        const long count = countWithPrefix(surnames, QStringLiteral("RO"));
-        checkRows(state, count, expected);
-        state.counters["shown"] = double(count);
-    }
+    runRawSurnameScan(state, QStringLiteral("RO"));
 }
 
 void BM_FilterMenuItem(benchmark::State& state) {
@@ -145,23 +137,14 @@ void BM_FilterMenuItem(benchmark::State& state) {
 }
 
 void BM_BareFetchOfTheSameStatement(benchmark::State& state) {
-    const long expected = expectedRows(kTreasuryStatement);
     state.SetLabel("baseline BM_ClientApiFetchOfTheSameStatement");
-    for (auto _ : state) {
-        const long rows = bareFetch(kTreasuryStatement);
-        checkRows(state, rows, expected);
-        state.counters["rows"] = double(rows);
-    }
+    runFetchLoop(state, kTreasuryStatement, bareFetch);
 }
 
 void BM_ClientApiFetchOfTheSameStatement(benchmark::State& state) {
-    const long expected = expectedRows(kTreasuryStatement);
     FirebirdClientFetch client(benchTarget());
-    for (auto _ : state) {
-        const long rows = client.fetchAll(kTreasuryStatement).rows;
-        checkRows(state, rows, expected);
-        state.counters["rows"] = double(rows);
-    }
+    runFetchLoop(state, kTreasuryStatement,
+                 [&client](const QString& sql) { return client.fetchAll(sql).rows; });
 }
 
 // "Tutti/nessuno" pressed twice: every row selected, then none.
