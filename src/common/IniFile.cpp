@@ -4,7 +4,6 @@
 #include "TextFile.h"
 
 #include <QFile>
-
 #include <optional>
 
 namespace {
@@ -77,8 +76,12 @@ QStringList IniFile::readLines() const {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    // An editor that adds its byte-order mark to a file that has one leaves several: all of
+    // them go, or a rewrite would drop one at a time and only then reveal the first section.
+    qsizetype marks = 0;
+    while (marks < text.size() && text[marks] == QChar(0xFEFF))
+        ++marks;
+    text.remove(0, marks);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     QStringList lines = text.split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())

@@ -34,7 +34,8 @@ private slots:
     }
 
     void namesMatchWithoutCaseAndOtherLinesSurvive() {
-        const QString path = write("; comment\r\n[Default]\r\nAccount=2\r\n\r\n[Other]\r\nx = 1\r\n");
+        const QString path =
+            write("; comment\r\n[Default]\r\nAccount=2\r\n\r\n[Other]\r\nx = 1\r\n");
         IniFile ini(path);
         QCOMPARE(ini.readString("DEFAULT", "account"), QStringLiteral("2"));
         ini.writeString("default", "ACCOUNT", "1");
@@ -69,6 +70,22 @@ private slots:
         const QString text = QStringLiteral("Cordiali saluti§Zelva è qui§\"\"");
         ini.writeString("ACCOUNT1", "7", text);
         QCOMPARE(ini.readString("ACCOUNT1", "7"), text);
+    }
+
+    void byteOrderMarksBeforeTheFirstSection_data() {
+        QTest::addColumn<QByteArray>("marks");
+        QTest::newRow("one") << QByteArray("\xef\xbb\xbf");
+        QTest::newRow("three, one per editor that saved it")
+            << QByteArray("\xef\xbb\xbf").repeated(3);
+    }
+    void byteOrderMarksBeforeTheFirstSection() {
+        QFETCH(QByteArray, marks);
+        const QString path = write(marks + "[Account1]\n1=smtp.example\n");
+        IniFile ini(path);
+        QCOMPARE(ini.readString("ACCOUNT1", "1"), QStringLiteral("smtp.example"));
+        ini.writeString("ACCOUNT1", "7", "firma");
+        QCOMPARE(ini.readString("ACCOUNT1", "7"), QStringLiteral("firma"));
+        QCOMPARE(read(path), QByteArray("[Account1]\n1=smtp.example\n7=firma\n"));
     }
 
     void unwritableFolderRaisesFileError() {
