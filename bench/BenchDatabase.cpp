@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -37,6 +39,17 @@ long membersIn(const DatabaseTarget& target) {
     }
 }
 
+// The partial files of runs that ended before finishing theirs.
+void removeAbandonedPartials(const QString& path) {
+    const QFileInfo database(path);
+    const QStringList pattern{database.fileName() + QStringLiteral(".*.partial")};
+    for (const QFileInfo& partial : QDir(database.path()).entryInfoList(pattern, QDir::Files)) {
+        const QString pid = partial.fileName().section(u'.', -2, -2);
+        if (!QFileInfo::exists(QStringLiteral("/proc/") + pid))
+            QFile::remove(partial.filePath());
+    }
+}
+
 void generate(const DatabaseTarget& target, int members) {
     QTextStream(stderr) << "Creazione del database di prova " << target.path << " ...\n";
     DatabaseSetup::createMainDatabase(target, DatabaseSetup::Writes::Asynchronous);
@@ -59,9 +72,9 @@ DatabaseTarget benchDatabase(int members) {
     if (QFile::exists(target.path) && membersIn(target) == members)
         return target;
     // Another run may be generating beside this one: each writes a file of its own.
+    removeAbandonedPartials(target.path);
     const DatabaseTarget partial = embeddedTarget(
         QStringLiteral("%1.%2.partial").arg(target.path).arg(QCoreApplication::applicationPid()));
-    QFile::remove(partial.path);
     generate(partial, members);
     QFile::remove(target.path);
     if (!QFile::rename(partial.path, target.path))
