@@ -32,8 +32,9 @@ long membersIn(const DatabaseTarget& target) {
     try {
         QibaseDatabase db(target);
         QSqlQuery q(db.handle());
-        return q.exec(QStringLiteral("SELECT COUNT(*) FROM ISC")) && q.next() ? q.value(0).toLong()
-                                                                              : -1;
+        return q.exec(QStringLiteral("SELECT COUNT(*) FROM ISC")) && q.next()
+                   ? long(q.value(0).toLongLong())
+                   : -1;
     } catch (const AppError&) {
         return -1;
     }
@@ -94,7 +95,7 @@ long expectedRows(const QString& statement) {
     QSqlQuery q(QSqlDatabase::database(QStringLiteral("bench-bare")));
     if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(statement)) || !q.next())
         return -1;
-    return q.value(0).toLong();
+    return long(q.value(0).toLongLong());
 }
 
 void checkRows(benchmark::State& state, long rows, long expected) {

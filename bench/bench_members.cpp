@@ -94,7 +94,9 @@ public:
                        desktop,
                        [](int, const QString&) {},
                        [](int) { return QString(); },
-                       [this](const QString& name) { return window.findChild<QWidget*>(name); }};
+                       [this](const QString& name) { return window.findChild<QWidget*>(name); },
+                       {}, // the shared routines, set by the module
+                       {}};
     std::unique_ptr<MembersTableModule> module;
     QString failure;
 };
