@@ -62,15 +62,9 @@ void generate(const DatabaseTarget& target, int members) {
 
 DatabaseTarget benchDatabase(int members) {
     const QString given = qEnvironmentVariable("ZELVANO_BENCH_DB");
-    if (!given.isEmpty()) {
-        const DatabaseTarget target = embeddedTarget(given);
-        if (!QFile::exists(given))
-            generate(target, members);
-        return target;
-    }
-    const DatabaseTarget target =
-        embeddedTarget(QStringLiteral("/tmp/zelvano-bench-%1.fdb").arg(members));
-    if (QFile::exists(target.path) && membersIn(target) == members)
+    const DatabaseTarget target = embeddedTarget(
+        given.isEmpty() ? QStringLiteral("/tmp/zelvano-bench-%1.fdb").arg(members) : given);
+    if (QFile::exists(target.path) && (!given.isEmpty() || membersIn(target) == members))
         return target;
     // Another run may be generating beside this one: each writes a file of its own.
     removeAbandonedPartials(target.path);

@@ -8,11 +8,11 @@
 
 class Connection;
 
-// The benchmarks' main database: the file named by ZELVANO_BENCH_DB, taken as it is, or
-// /tmp/zelvano-bench-<members>.fdb with that many synthetic members. The latter is
-// generated under a name of its own and renamed when complete, so a generation that was
-// interrupted never passes for the database; one left by an interrupted run of an older
-// generator (its members fewer than asked) is made again.
+// The benchmarks' main database: /tmp/zelvano-bench-<members>.fdb with that many synthetic
+// members, or the file named by ZELVANO_BENCH_DB, taken as it is when it exists. A new
+// database is generated under a name of its own and renamed when complete, so a generation
+// that was interrupted never passes for the database; a default one whose members are not
+// as many as asked (left by an older generator) is made again.
 DatabaseTarget benchDatabase(int members = 100000);
 
 // The main() of a benchmark program: an offscreen application, the benchmark database, a
