@@ -116,14 +116,29 @@ void BM_RawSortOfSurnames(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_MemoryOfOpenMembers)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_ClientApiFetch)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareQueryLoop)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DatasetOpenWithModel)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FilterSurnamePrefixAndCount)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RawScanSurnamePrefix)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_SortBySurname)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawSortOfSurnames)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MemoryOfOpenMembers)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(1);
+BENCHMARK(BM_ClientApiFetch)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
+BENCHMARK(BM_BareQueryLoop)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
+BENCHMARK(BM_DatasetOpenWithModel)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(5);
+BENCHMARK(BM_FilterSurnamePrefixAndCount)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(10);
+BENCHMARK(BM_RawScanSurnamePrefix)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(10);
+BENCHMARK(BM_SortBySurname)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
+BENCHMARK(BM_RawSortOfSurnames)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(5);
 
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv);

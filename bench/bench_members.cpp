@@ -187,13 +187,25 @@ void BM_RawSelectAll(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_RawScanOfSurnames)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_FilterMenuItem)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareFetchOfTheSameStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ClientApiFetchOfTheSameStatement)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AllOrNone)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RawSelectAll)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SearchKeystroke)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(10);
+BENCHMARK(BM_RawScanOfSurnames)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(10);
+BENCHMARK(BM_FilterMenuItem)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(3);
+BENCHMARK(BM_BareFetchOfTheSameStatement)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+BENCHMARK(BM_ClientApiFetchOfTheSameStatement)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(3);
+BENCHMARK(BM_AllOrNone)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
+BENCHMARK(BM_RawSelectAll)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
 
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv);
