@@ -60,8 +60,9 @@ void ArchiveTab::connectControls() {
     on(m_ui->bAutoSizeDBGridMSG, &ArchiveTab::fitColumns);
     connect(m_ui->MailData, &DateField::dateEdited, this, Guard::slot([this] { MailDataChange(); }));
     connect(m_ui->cbCercaMail, &QComboBox::activated, this, Guard::slot([this] { eCercaMailKeyUp(); }));
-    connect(m_ui->DBGridMSG, &DataGrid::titleClicked, this,
-            Guard::slot([this](const QString& field) { DBGridMSGTitleClick(field); }));
+    connect(m_ui->DBGridMSG, &DataGrid::titleClicked, this, [this](const QString& field) {
+        Guard::run([this, &field] { DBGridMSGTitleClick(field); });
+    });
     m_ui->eCercaMail->installEventFilter(this);
     m_ui->DBGridMSG->installEventFilter(this);
     m_ui->DBGridMSG->viewport()->installEventFilter(this);

@@ -21,11 +21,9 @@ void oneByOne(const SmtpServer& server, const MailSender& sender, const MailCont
         try {
             delivery = smtp.send(sender.address, {address}, message.render(Clock::now()));
         } catch (const SmtpError& e) {
-            if (e.outcomeUnknown()) {
+            // Never sent again: it may have arrived.
+            if (e.outcomeUnknown())
                 journal.record(index, SendJournal::Outcome::Failed);
-                if (hooks.failed)
-                    hooks.failed(address, e.message());
-            }
             throw;
         }
         if (!delivery.accepted.isEmpty()) {

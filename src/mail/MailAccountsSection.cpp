@@ -8,7 +8,9 @@
 #include "common/Prompter.h"
 #include "widgets/Guard.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
 
@@ -82,7 +84,7 @@ void MailAccountsSection::adoptFields(QWidget* group) {
 
 void MailAccountsSection::connectControls() {
     connect(m_ui->cbMailAccount, &QComboBox::activated, this,
-            Guard::slot([this](int entry) { cbMailAccountClick(entry); }));
+            [this](int entry) { Guard::run([this, entry] { cbMailAccountClick(entry); }); });
     connect(m_ui->bSalvaAccount1, &QPushButton::clicked, this, Guard::slot([this] { SalvaAccount1(); }));
     connect(m_ui->bSalvaAccount2, &QPushButton::clicked, this, Guard::slot([this] { SalvaAccount2(); }));
     connect(m_ui->bPulisciCampiAccount, &QPushButton::clicked, this,

@@ -29,6 +29,10 @@ MailModule::~MailModule() {
     delete m_composer;
 }
 
+TfMail* MailModule::composer() const {
+    return m_composer;
+}
+
 // "E-mail..." joins the members tab's action buttons; the menu item does the same.
 void MailModule::placeMailButton() {
     QWidget* panel = m_context.frameWidget(QStringLiteral("PanelAzioniIscritti"));

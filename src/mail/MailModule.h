@@ -28,7 +28,7 @@ public:
     void bApriFormMailClick();
 
     // The open composer (fMail); null while none is open.
-    TfMail* composer() const { return m_composer; }
+    TfMail* composer() const;
     MailAccountsSection* accounts() const { return m_accounts; }
     ArchiveTab* archive() const { return m_archive; }
 

@@ -164,7 +164,7 @@ QByteArray MimeMessage::dateText(const QDateTime& date) {
         .arg(time.hour(), 2, 10, QLatin1Char('0'))
         .arg(time.minute(), 2, 10, QLatin1Char('0'))
         .arg(time.second(), 2, 10, QLatin1Char('0'))
-        .arg(offset < 0 ? u'-' : u'+')
+        .arg(QChar(offset < 0 ? u'-' : u'+'))
         .arg(absOffset / 60, 2, 10, QLatin1Char('0'))
         .arg(absOffset % 60, 2, 10, QLatin1Char('0'))
         .toLatin1();

@@ -16,7 +16,8 @@ QStringList lines(const QString& text) {
 }
 
 QString addressOf(const QString& line) {
-    return line.chopped(1).trimmed();
+    // Blanks around the line are not part of it.
+    return line.trimmed().chopped(1).trimmed();
 }
 
 QStringList addresses(const QStringList& lines) {

@@ -11,7 +11,7 @@ namespace RecipientList {
 QString lineFor(const QString& address);
 // The recipient lines of the list's text.
 QStringList lines(const QString& text);
-// The address of a line: the line without its last character, without surrounding blanks.
+// The address of a line: the line, without surrounding blanks, less its last character.
 QString addressOf(const QString& line);
 QStringList addresses(const QStringList& lines);
 // Whole minutes a send is expected to take: three seconds per message, rounded down.

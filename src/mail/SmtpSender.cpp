@@ -1,9 +1,11 @@
 #include "SmtpSender.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -205,7 +207,8 @@ SmtpDelivery SmtpSender::send(const QString& envelopeFrom, const QStringList& re
     curl_multi_remove_handle(multi.get(), h);
 
     const bool everyRecipientRefused = transcript.refusedRecipients().size() == envelope.size();
-    if (result != CURLE_OK && transcript.messageRefusal().isEmpty() && !everyRecipientRefused)
+    if (result != CURLE_OK && !transcript.messageAccepted() && transcript.messageRefusal().isEmpty() &&
+        !everyRecipientRefused)
         throw smtpError(failureText(result, m_server, errorBuffer), transcript.outcomeUnknown());
 
     delivery.refused += transcript.refusedRecipients();

@@ -19,6 +19,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QScreen>
@@ -116,17 +117,14 @@ void TfMail::fillRecipientsFromSelection() {
         return;
     m_ui->MemoMailList->clear();
     QStringList lines;
-    {
-        const ControlsDisabled quiet(members);
-        const int email = members.fieldIndex(QStringLiteral("EMAIL"));
-        for (const RowId row : members.selection().ids()) {
-            if (members.positionOf(row) < 0)
-                continue;
-            const QVariant value = members.rowValue(row, email);
-            const QString address = value.isNull() ? QStringLiteral("NULL") : value.toString();
-            if (IsValidEmail(address))
-                lines << RecipientList::lineFor(address);
-        }
+    const int email = members.fieldIndex(QStringLiteral("EMAIL"));
+    for (const RowId row : members.selection().ids()) {
+        if (members.positionOf(row) < 0)
+            continue;
+        const QVariant value = members.rowValue(row, email);
+        const QString address = value.isNull() ? QStringLiteral("NULL") : value.toString();
+        if (IsValidEmail(address))
+            lines << RecipientList::lineFor(address);
     }
     m_ui->MemoMailList->setPlainText(lines.join(u'\n'));
     if (m_context.SelectFromDBGridISC)
@@ -339,7 +337,10 @@ bool TfMail::bCreaResocontoClick() {
                           SendReport::memberNames(m_context.dm.ISC));
     const QString path = SendReport::write(SendReport::folder(m_context.settings.appPath()),
                                            m_ui->LabTimeStamp->text(), int(sent.size()), lines);
-    m_ui->MemoResoconto->setPlainText(readTextFile(path).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QString text = readTextFile(path).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    m_ui->MemoResoconto->setPlainText(text);
     return true;
 }
 

@@ -82,6 +82,7 @@ private:
     void updateResumeButton();
 
     // --- sending (TfMailSending.cpp)
+    bool checkCredentials();
     bool commonStart();
     void runSend(const std::function<void()>& work);
     void enterSending();

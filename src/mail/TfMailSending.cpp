@@ -61,15 +61,20 @@ QString refusalList(const QList<SmtpTranscript::Refusal>& refused) {
 
 // ---------------------------------------------------------------- the common start
 
+bool TfMail::checkCredentials() {
+    const MailAccount account = m_account();
+    if (!account.user.isEmpty() && !account.password.isEmpty())
+        return true;
+    m_context.prompter.warning(
+        QStringLiteral("Zelva: verifica account"),
+        QStringLiteral("Impossibile procedere all'invio: mancano le credenziali dell'account."));
+    return false;
+}
+
 bool TfMail::commonStart() {
     m_ui->LabelTempoTrascorso->setText(QStringLiteral("0"));
-    const MailAccount account = m_account();
-    if (account.user.isEmpty() || account.password.isEmpty()) {
-        m_context.prompter.warning(
-            QStringLiteral("Zelva: verifica account"),
-            QStringLiteral("Impossibile procedere all'invio: mancano le credenziali dell'account."));
+    if (!checkCredentials())
         return false;
-    }
     const QString subject = m_ui->eOggetto->text();
     QString problem;
     if (subject.isEmpty())
@@ -146,13 +151,8 @@ void TfMail::bInviaLentoClick() {
 void TfMail::bRiprendiInvioClick() {
     if (!m_journal || m_journal->untried().isEmpty())
         return;
-    const MailAccount account = m_account();
-    if (account.user.isEmpty() || account.password.isEmpty()) {
-        m_context.prompter.warning(
-            QStringLiteral("Zelva: verifica account"),
-            QStringLiteral("Impossibile procedere all'invio: mancano le credenziali dell'account."));
+    if (!checkCredentials())
         return;
-    }
     if (!m_context.prompter.question(
             QStringLiteral("Zelva: richiesta di conferma"),
             QStringLiteral("Riprendere l'invio dell'e-mail \"%1\" ai %2 iscritti non ancora "

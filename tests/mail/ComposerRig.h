@@ -28,13 +28,13 @@ public:
         conn.connect();
         conn.execute(sql, params);
     }
-    SqlResult select(const QString& sql, const QVariantList& params = {}) {
+    SqlResult query(const QString& sql, const QVariantList& params = {}) {
         Connection conn("mailrig");
         conn.setTarget(shell.db.target());
         conn.connect();
         return conn.select(sql, params);
     }
-    int archiveRows() { return select("SELECT COUNT(*) FROM MSG").rows.front().front().toInt(); }
+    int archiveRows() { return query("SELECT COUNT(*) FROM MSG").rows.front().front().toInt(); }
 
     void addMember(int id, const QString& surname, const QString& name, const QVariant& email) {
         exec("INSERT INTO ISC (ID, COGN, NOME, EMAIL) VALUES (?, ?, ?, ?)", {id, surname, name, email});

@@ -13,11 +13,14 @@ PrivateSmtpServer::~PrivateSmtpServer() {
 
 bool PrivateSmtpServer::start() {
     if (!QFile::exists(caFile())) {
-        const int made = QProcess::execute(
-            "openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
-                        "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1",
-                        "-keyout", m_dir.filePath("key.pem"), "-out", caFile()});
-        if (made != 0)
+        QProcess openssl;
+        openssl.setStandardOutputFile(QProcess::nullDevice());
+        openssl.setStandardErrorFile(QProcess::nullDevice());
+        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                                  "-subj", "/CN=localhost", "-addext",
+                                  "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout",
+                                  m_dir.filePath("key.pem"), "-out", caFile()});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
             return false;
     }
     const QString portFile = m_dir.filePath("port");

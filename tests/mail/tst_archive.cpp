@@ -15,7 +15,8 @@ class TestArchive : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ComposerRig> rig;
-    const QByteArray attachment{"PK\x03\x04\x00\xff\xfe\r\n\x1a binary end", 21};
+    static constexpr char kZip[] = "PK\x03\x04\x00\xff\xfe\r\n\x1a binary end";
+    const QByteArray attachment{kZip, sizeof(kZip) - 1};
 
     FakePrompter& prompter() { return rig->shell.prompter; }
     ArchiveTab* tab() { return rig->module->archive(); }
@@ -122,7 +123,7 @@ private slots:
         prompter().answerYes();
         ui().bEliminaMsg->click();
         QCOMPARE(prompter().count(Kind::Question), 1);
-        QCOMPARE(rig->select("SELECT ID FROM MSG").rows.size(), size_t(1));
+        QCOMPARE(rig->query("SELECT ID FROM MSG").rows.size(), size_t(1));
         QCOMPARE(count(), QString("1"));
         QVERIFY(msg().selection().isEmpty());
     }

@@ -88,14 +88,14 @@ private slots:
             QVERIFY(errors().first().startsWith("Errore d invio: \nIl server ha rifiutato 1 destinatari:\nrifiutato7@example.org: 550"));
 
         QCOMPARE(rig->archiveRows(), 1);
-        const SqlResult row = rig->select("SELECT OGG, EMAIL, FILENAME, ALLEGATO FROM MSG");
+        const SqlResult row = rig->query("SELECT OGG, EMAIL, FILENAME, ALLEGATO FROM MSG");
         QCOMPARE(row.rows[0][0].toString(), QString("Novità sul contratto"));
         QCOMPARE(row.rows[0][1].toString().split("\r\n").size(), 200);
         QVERIFY(row.rows[0][2].isNull() && row.rows[0][3].isNull());
 
         QCOMPARE(rig->reports().size(), 1);
         QVERIFY(rig->reports()[0].endsWith(QString("_email=%1.txt").arg(delivered)));
-        QVERIFY(QRegularExpression(R"(^\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d_email=)").match(rig->reports()[0]).hasMatch());
+        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_email=").match(rig->reports()[0]).hasMatch());
         const QStringList report = reportText().split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(report[1], QString("Oggetto: 'Novità sul contratto'"));
         QCOMPARE(report.size(), 3 + 200);
@@ -116,7 +116,8 @@ private slots:
         QFETCH(QList<int>, refused);
         startWithMembers(5, refused);
         QTemporaryDir files;
-        const QByteArray attachmentBytes("%PDF-1.4\n\x00\x01\x02\xff\xfe\r\n.\r\nfine", 25);
+        const char pdf[] = "%PDF-1.4\n\x00\x01\x02\xff\xfe\r\n.\r\nfine";
+        const QByteArray attachmentBytes(pdf, sizeof(pdf) - 1);
         const QString attachment = files.filePath("circolare n° 5.pdf");
         QFile f(attachment);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(attachmentBytes) == attachmentBytes.size());
@@ -149,7 +150,7 @@ private slots:
         }
         QCOMPARE(mail->ui().ProgressInvio->maximum(), 5);
 
-        const SqlResult row = rig->select("SELECT OGG, MSG, FILENAME, ALLEGATO FROM MSG");
+        const SqlResult row = rig->query("SELECT OGG, MSG, FILENAME, ALLEGATO FROM MSG");
         QCOMPARE(row.rows.size(), size_t(1));
         QCOMPARE(row.rows[0][0].toString(), QString("L'assemblea"));
         QCOMPARE(row.rows[0][1].toString(), QString("<p>Dell'ordine del giorno</p>\r\n"));

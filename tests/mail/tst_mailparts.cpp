@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QTest>
 
 // The pieces of a send that need no server: the message's bytes, what the SMTP trace says,
@@ -20,7 +21,7 @@ class TestMailParts : public QObject {
 
     static QString decodeWords(const QByteArray& header) {
         QString out;
-        static const QRegularExpression word(R"(=\?UTF-8\?B\?([A-Za-z0-9+/=]*)\?=)");
+        static const QRegularExpression word("=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?=");
         auto it = word.globalMatch(QString::fromLatin1(header));
         while (it.hasNext())
             out += QString::fromUtf8(QByteArray::fromBase64(it.next().captured(1).toLatin1()));
@@ -46,8 +47,9 @@ private slots:
     }
 
     void messageCarriesNoRecipientAndItsParts() {
+        const char pdf[] = "%PDF\x00\x01\xff binary";
         MailContent content{"Novità", "<p>Ciao</p>\r\n<B>grassetto</B>\r\n", "circolare n.1.pdf",
-                            QByteArray("%PDF\x00\x01\xff binary", 18)};
+                            QByteArray(pdf, sizeof(pdf) - 1)};
         const MimeMessage message({"segreteria@zelva.example", "Segreteria \"Zelva\""}, content);
         const QDateTime when(QDate(2025, 3, 7), QTime(9, 5, 2), QTimeZone(3600));
         const QByteArray first = message.render(when);
@@ -55,7 +57,7 @@ private slots:
 
         for (const QByteArray name : {"To", "Cc", "Bcc"})
             QVERIFY(headerOf(first, name).isNull());
-        QCOMPARE(headerOf(first, "From"), QByteArray(R"("Segreteria \"Zelva\"" <segreteria@zelva.example>)"));
+        QCOMPARE(headerOf(first, "From"), QByteArray("\"Segreteria \\\"Zelva\\\"\" <segreteria@zelva.example>"));
         QCOMPARE(headerOf(first, "Date"), QByteArray("Fri, 07 Mar 2025 09:05:02 +0100"));
         QCOMPARE(decodeWords(headerOf(first, "Subject")), QString("Novità"));
         QVERIFY(headerOf(first, "Message-ID").endsWith("@zelva.example>"));
