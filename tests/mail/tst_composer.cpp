@@ -1,6 +1,6 @@
 #include "ComposerRig.h"
-
 #include "common/Windows1252.h"
+#include "mail/HtmlView.h"
 #include "mail/SendJournal.h"
 #include "support/FixedClock.h"
 
@@ -43,7 +43,8 @@ private slots:
 
     void openingNeedsASelection() {
         QVERIFY(!rig->openComposer());
-        QCOMPARE(prompter().last().text, QString("Seleziona uno o più iscritti a cui vuoi inviare una e-mail."));
+        QCOMPARE(prompter().last().text,
+                 QString("Seleziona uno o più iscritti a cui vuoi inviare una e-mail."));
         QCOMPARE(prompter().last().caption, QString("Zelva: controllo iscritti selezionati"));
     }
 
@@ -81,8 +82,9 @@ private slots:
         selectText(editor, 2, 9);
         mail->ui().bBold->click();
         QCOMPARE(prompter().last().kind, Kind::Information);
-        QCOMPARE(prompter().last().text, QString("Seleziona il testo da mettere in grassetto e/o non "
-                                                 "selezionare testo comprendente tag HTML."));
+        QCOMPARE(prompter().last().text,
+                 QString("Seleziona il testo da mettere in grassetto e/o non "
+                         "selezionare testo comprendente tag HTML."));
         QCOMPARE(editor->toPlainText(), QString("Ciao<br>a tutti"));
         selectText(editor, 10, 15);
         mail->ui().bBold->click();
@@ -93,10 +95,40 @@ private slots:
         TfMail* mail = composerOn("Testo");
         rig->shell.ui().eMailMemoFirma->clear();
         mail->ui().bAggiungiFirma->click();
-        QCOMPARE(prompter().last().text, QString("Il campo per il messaggio in firma risulta vuoto."));
+        QCOMPARE(prompter().last().text,
+                 QString("Il campo per il messaggio in firma risulta vuoto."));
         rig->shell.ui().eMailMemoFirma->setPlainText("Cordiali saluti.\n<br>Segreteria");
         mail->ui().bAggiungiFirma->click();
-        QCOMPARE(mail->ui().Msg->toPlainText(), QString("Testo\n<br><br>\nCordiali saluti.\n<br>Segreteria"));
+        QCOMPARE(mail->ui().Msg->toPlainText(),
+                 QString("Testo\n<br><br>\nCordiali saluti.\n<br>Segreteria"));
+    }
+
+    void previewShowsTheMessageAsHtmlAndFetchesNothing() {
+        QTemporaryDir dir;
+        QFile picture(dir.filePath("logo.png"));
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.write(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQ"
+                                             "VR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
+        picture.close();
+        TfMail* mail = composerOn(QString("<p>Ciao <B>a tutti</B></p><img src=\"%1\"><img "
+                                          "src=\"https://zelva.example/x.png\">")
+                                      .arg(QUrl::fromLocalFile(picture.fileName()).toString()));
+        mail->ui().bHTML->click();
+        HtmlView* view = mail->ui().WebBrowser;
+        QVERIFY(view->toPlainText().startsWith("Ciao a tutti"));
+        QVERIFY(view->toHtml().contains("font-weight:700"));
+        for (const QString& source : {QUrl::fromLocalFile(picture.fileName()).toString(),
+                                      QString("https://zelva.example/x.png")})
+            QVERIFY(
+                view->document()->resource(QTextDocument::ImageResource, QUrl(source)).isNull());
+    }
+
+    void onlyAnAdministratorOpensTheComposer() {
+        QVERIFY(rig->shell.window->findChild<QAbstractButton*>("bApriFormMail")->isEnabled());
+        rig->shell.addUser("collab", "pw", "C");
+        rig->shell.ui().bCloseConn->click();
+        rig->shell.login("collab", "pw");
+        QVERIFY(!rig->shell.window->findChild<QAbstractButton*>("bApriFormMail")->isEnabled());
     }
 
     void nothingIsSentWithoutWhatASendNeeds_data() {
@@ -105,13 +137,22 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("warning");
         const QString prefix = "Impossibile procedere all'invio: ";
-        QTest::newRow("no password") << "Oggetto" << "Testo" << "" << prefix + "mancano le credenziali dell'account.";
-        QTest::newRow("no subject") << "" << "Testo" << "pw" << prefix + "manca l'oggetto del messaggio.";
-        QTest::newRow("no message") << "Oggetto" << "" << "pw" << prefix + "manca il messaggio.";
-        QTest::newRow("subject too long") << QString(101, 'x') << "Testo" << "pw"
-                                          << prefix + "l'oggetto supera i 100 caratteri che l'archivio può registrare.";
+        QTest::newRow("no password") << "Oggetto"
+                                     << "Testo"
+                                     << "" << prefix + "mancano le credenziali dell'account.";
+        QTest::newRow("no subject") << ""
+                                    << "Testo"
+                                    << "pw" << prefix + "manca l'oggetto del messaggio.";
+        QTest::newRow("no message") << "Oggetto"
+                                    << ""
+                                    << "pw" << prefix + "manca il messaggio.";
+        QTest::newRow("subject too long")
+            << QString(101, 'x') << "Testo"
+            << "pw" << prefix + "l'oggetto supera i 100 caratteri che l'archivio può registrare.";
         QTest::newRow("a character the archive cannot hold")
-            << "Oggetto" << "Auguri 🎉" << "pw"
+            << "Oggetto"
+            << "Auguri 🎉"
+            << "pw"
             << prefix + "il carattere \"🎉\" non può essere registrato nell'archivio delle e-mail.";
     }
     void nothingIsSentWithoutWhatASendNeeds() {
@@ -156,7 +197,9 @@ private slots:
         QVERIFY(report.open(QIODevice::ReadOnly));
         QCOMPARE(report.readAll(),
                  encodeWindows1252("Resoconto delle e-mail inviate il 2026/03/14 10:30:05\r\n"
-                                   "Oggetto: 'Novità dell''ufficio'\r\n" + QString(81, '-') + "\r\n"
+                                   "Oggetto: 'Novità dell''ufficio'\r\n" +
+                                   QString(81, '-') +
+                                   "\r\n"
                                    "ROSSI MARIO=mario.rossi@example.org\r\n"
                                    "NERI ADA=Ada.Neri@Example.org=NON INVIATA\r\n"));
         QCOMPARE(mail->ui().MemoResoconto->toPlainText().split('\n').last(),
@@ -171,8 +214,10 @@ private slots:
         TfMail* mail = composerOn("Testo");
         prompter().answerText(rig->reportFolder() + "/x.txt");
         mail->ui().bStampaMailInviate->click();
-        QCOMPARE(prompter().last().caption, QString("Contenuto della cartella Zelvano_Mail-Inviate"));
-        QCOMPARE(rig->shell.desktop.opened.last(), QUrl::fromLocalFile(rig->reportFolder() + "/x.txt"));
+        QCOMPARE(prompter().last().caption,
+                 QString("Contenuto della cartella Zelvano_Mail-Inviate"));
+        QCOMPARE(rig->shell.desktop.opened.last(),
+                 QUrl::fromLocalFile(rig->reportFolder() + "/x.txt"));
         QDir(rig->reportFolder()).removeRecursively();
         mail->ui().bStampaMailInviate->click();
         QCOMPARE(prompter().last().text,
@@ -180,9 +225,11 @@ private slots:
     }
 
     void lastArchivedMessageComesBack() {
-        rig->exec("INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (1, CURRENT_TIMESTAMP, 'Primo', 'uno')");
-        rig->exec("INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (2, CURRENT_TIMESTAMP, 'Secondo', ?)",
-                  {"riga 1\r\nriga 2\r\n"});
+        rig->exec(
+            "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (1, CURRENT_TIMESTAMP, 'Primo', 'uno')");
+        rig->exec(
+            "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (2, CURRENT_TIMESTAMP, 'Secondo', ?)",
+            {"riga 1\r\nriga 2\r\n"});
         TfMail* mail = composerOn("");
         mail->ui().bRicaricaUltimaMail->click();
         QCOMPARE(mail->ui().eOggetto->text(), QString("Secondo"));
@@ -190,10 +237,12 @@ private slots:
     }
 
     void interruptedSendIsOfferedWhenTheComposerOpens() {
-        rig->exec("INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (9, CURRENT_TIMESTAMP, 'Assemblea', ?)",
-                  {"<p>ordine del giorno</p>\r\n"});
-        SendJournal journal = SendJournal::start(rig->reportFolder(), "2026-03-14_10-30-05_ID=9", 9,
-                                                 "Assemblea", {"a@example.org", "b@example.org", "c@example.org"});
+        rig->exec(
+            "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (9, CURRENT_TIMESTAMP, 'Assemblea', ?)",
+            {"<p>ordine del giorno</p>\r\n"});
+        SendJournal journal =
+            SendJournal::start(rig->reportFolder(), "2026-03-14_10-30-05_ID=9", 9, "Assemblea",
+                               {"a@example.org", "b@example.org", "c@example.org"});
         journal.record(0, SendJournal::Outcome::Sent);
 
         prompter().answerYes();

@@ -1,7 +1,6 @@
 #include "ComposerRig.h"
 #include "MailDrop.h"
 #include "PrivateSmtpServer.h"
-
 #include "common/Windows1252.h"
 #include "mail/SendJournal.h"
 
@@ -71,7 +70,8 @@ private slots:
         TfMail* mail = rig->compose(range(1, 200), "Novità sul contratto", "<p>Cari colleghi,</p>");
         prompter().answerYes();
         mail->ui().bInvia->click();
-        QCOMPARE(prompter().calls().first().text, QString("Inviare l'e-mail ai 200 iscritti selezionati?"));
+        QCOMPARE(prompter().calls().first().text,
+                 QString("Inviare l'e-mail ai 200 iscritti selezionati?"));
 
         const int delivered = 200 - int(refused.size());
         const QList<MailDrop::Message> stored = drop.newMessages();
@@ -85,7 +85,8 @@ private slots:
         QCOMPARE(mail->ui().LabelResoconto->text(), QString::number(delivered));
         QCOMPARE(errors().size(), refused.size());
         if (!refused.isEmpty())
-            QVERIFY(errors().first().startsWith("Errore d invio: \nIl server ha rifiutato 1 destinatari:\nrifiutato7@example.org: 550"));
+            QVERIFY(errors().first().startsWith("Errore d invio: \nIl server ha rifiutato 1 "
+                                                "destinatari:\nrifiutato7@example.org: 550"));
 
         QCOMPARE(rig->archiveRows(), 1);
         const SqlResult row = rig->query("SELECT OGG, EMAIL, FILENAME, ALLEGATO FROM MSG");
@@ -95,12 +96,15 @@ private slots:
 
         QCOMPARE(rig->reports().size(), 1);
         QVERIFY(rig->reports()[0].endsWith(QString("_email=%1.txt").arg(delivered)));
-        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_email=").match(rig->reports()[0]).hasMatch());
+        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d_email=")
+                    .match(rig->reports()[0])
+                    .hasMatch());
         const QStringList report = reportText().split("\r\n", Qt::SkipEmptyParts);
         QCOMPARE(report[1], QString("Oggetto: 'Novità sul contratto'"));
         QCOMPARE(report.size(), 3 + 200);
         QCOMPARE(report.filter("=NON INVIATA").size(), refused.size());
-        QCOMPARE(mail->ui().LabelInvio->text(), QString("Invio terminato, vedi dettagli nel resoconto."));
+        QCOMPARE(mail->ui().LabelInvio->text(),
+                 QString("Invio terminato, vedi dettagli nel resoconto."));
 
         // The archive tab shows the message just registered.
         rig->shell.ui().PageControl->setCurrentWidget(rig->shell.ui().Tab5);
@@ -144,9 +148,11 @@ private slots:
         QCOMPARE(ComposerRig::lines(mail->ui().MemoInviate), reached);
         QCOMPARE(errors().size(), refused.size());
         if (!refused.isEmpty()) {
-            QCOMPARE(ComposerRig::lines(mail->ui().MemoNonInviate), QStringList{"rifiutato3@example.org"});
+            QCOMPARE(ComposerRig::lines(mail->ui().MemoNonInviate),
+                     QStringList{"rifiutato3@example.org"});
             QVERIFY(errors().first().startsWith("Errore d invio: \nrifiutato3@example.org: 550"));
-            QVERIFY(reportText().contains("COGNOME0003 NOME=rifiutato3@example.org=NON INVIATA\r\n"));
+            QVERIFY(
+                reportText().contains("COGNOME0003 NOME=rifiutato3@example.org=NON INVIATA\r\n"));
         }
         QCOMPARE(mail->ui().ProgressInvio->maximum(), 5);
 
@@ -160,40 +166,54 @@ private slots:
         QVERIFY(!mail->ui().bRiprendiInvio->isEnabled());
     }
 
-    // The server goes away after two messages and comes back: the rest is resumed in the
-    // same window, or in a new one as after a crash, and nobody gets the message twice.
+    // The send breaks off after two messages (the server goes away, or the operator closes
+    // the window) and is resumed, in the same window or in a new one as after a crash:
+    // nobody gets the message twice.
     void interruptedSendIsResumed_data() {
+        QTest::addColumn<bool>("closeWindow");
         QTest::addColumn<bool>("reopen");
-        QTest::newRow("same window") << false;
-        QTest::newRow("window opened again") << true;
+        QTest::newRow("server gone, same window") << false << false;
+        QTest::newRow("server gone, window opened again") << false << true;
+        QTest::newRow("window closed during the send") << true << true;
     }
     void interruptedSendIsResumed() {
+        QFETCH(bool, closeWindow);
         QFETCH(bool, reopen);
         PrivateSmtpServer server(smtp->user, smtp->password);
         QVERIFY(server.start());
         startWithMembers(5);
         rig->useServer("127.0.0.1", server.port(), smtp->user, smtp->password, server.caFile());
         const MailDrop drop(server.mailDir());
-        TfMail* mail = rig->compose(range(1, 5), "Sciopero", "<p>Adesione</p>");
-        bool stopped = false;
+        QPointer<TfMail> mail = rig->compose(range(1, 5), "Sciopero", "<p>Adesione</p>");
+        bool interrupted = false;
         connect(mail->ui().MemoInviate, &QPlainTextEdit::textChanged, mail, [&] {
-            if (!stopped && ComposerRig::lines(mail->ui().MemoInviate).size() == 2) {
-                stopped = true;
-                server.kill();
-            }
+            if (interrupted || ComposerRig::lines(mail->ui().MemoInviate).size() != 2)
+                return;
+            interrupted = true;
+            closeWindow ? (void)mail->close() : server.kill();
         });
         prompter().answerYes();
+        if (closeWindow)
+            prompter().answerYes(); // "Interrompere l'invio in corso?"
         mail->ui().bInviaLento->click();
-        QCOMPARE(drop.recipients(), QStringList({ComposerRig::address(1), ComposerRig::address(2)}));
-        QCOMPARE(errors().size(), 1);
-        QVERIFY2(errors().first().contains("non accetta la connessione"), qPrintable(errors().first()));
+        QCOMPARE(drop.recipients(),
+                 QStringList({ComposerRig::address(1), ComposerRig::address(2)}));
+        QCOMPARE(errors().size(), closeWindow ? 0 : 1);
+        if (!closeWindow)
+            QVERIFY2(errors().first().contains("non accetta la connessione"),
+                     qPrintable(errors().first()));
         QVERIFY(reportText().contains("=" + ComposerRig::address(2)));
-        QVERIFY(mail->ui().bRiprendiInvio->isEnabled());
         QCOMPARE(rig->archiveRows(), 1);
+        if (closeWindow)
+            QTRY_VERIFY(mail.isNull());
+        else
+            QVERIFY(mail->ui().bRiprendiInvio->isEnabled());
 
-        QVERIFY(server.start());
+        if (!closeWindow)
+            QVERIFY(server.start());
         if (reopen) {
-            mail->close();
+            if (mail)
+                mail->close();
             prompter().answerYes();
             rig->select({1});
             mail = rig->openComposer();
