@@ -7,16 +7,13 @@
 #include "mail/SendJournal.h"
 
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-
 #include <optional>
 
 namespace {
 
 const CURLcode kCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT);
-
 
 // The test server's account; without it the benchmark is skipped.
 std::optional<SmtpServer> testServer(benchmark::State& state) {
@@ -36,7 +33,9 @@ const MailSender kSender{QStringLiteral("segreteria@zelva.example"), QStringLite
 MailContent content() {
     QString html = QStringLiteral("<p>Care colleghe, cari colleghi,</p>\r\n");
     for (int i = 0; i < 20; ++i)
-        html += QStringLiteral("<p>Riga %1 della circolare sull'assemblea sindacale di marzo.</p>\r\n").arg(i);
+        html +=
+            QStringLiteral("<p>Riga %1 della circolare sull'assemblea sindacale di marzo.</p>\r\n")
+                .arg(i);
     return {QStringLiteral("Assemblea sindacale"), html, {}, {}};
 }
 
@@ -49,7 +48,8 @@ QStringList recipients(int count) {
 
 size_t readBytes(char* buffer, size_t size, size_t count, void* data) {
     auto* source = static_cast<std::pair<const QByteArray*, qsizetype>*>(data);
-    const qsizetype n = std::min<qsizetype>(qsizetype(size * count), source->first->size() - source->second);
+    const qsizetype n =
+        std::min<qsizetype>(qsizetype(size * count), source->first->size() - source->second);
     memcpy(buffer, source->first->constData() + source->second, size_t(n));
     source->second += n;
     return size_t(n);
@@ -131,7 +131,8 @@ void BM_BareSingleMessage(benchmark::State& state) {
         return;
     const MimeMessage message(kSender, content());
     for (auto _ : state) {
-        if (!bareSend(*server, {QStringLiteral("bench@example.org")}, message.render(QDateTime::currentDateTime())))
+        if (!bareSend(*server, {QStringLiteral("bench@example.org")},
+                      message.render(QDateTime::currentDateTime())))
             state.SkipWithError("a bare send failed");
     }
 }

@@ -2,7 +2,6 @@
 
 #include "HtmlView.h"
 #include "MailArchive.h"
-#include "ui_ArchiveTab.h"
 #include "appbase/AppContext.h"
 #include "common/Clock.h"
 #include "common/DateText.h"
@@ -12,6 +11,7 @@
 #include "datawidgets/DataGrid.h"
 #include "datawidgets/FieldLink.h"
 #include "datawidgets/ListCount.h"
+#include "ui_ArchiveTab.h"
 #include "widgets/Guard.h"
 
 #include <QDir>
@@ -58,8 +58,10 @@ void ArchiveTab::connectControls() {
     on(m_ui->bDownLoadAllegato, &ArchiveTab::bDownLoadAllegatoClick);
     on(m_ui->bEliminaMsg, &ArchiveTab::bEliminaMsgClick);
     on(m_ui->bAutoSizeDBGridMSG, &ArchiveTab::fitColumns);
-    connect(m_ui->MailData, &DateField::dateEdited, this, Guard::slot([this] { MailDataChange(); }));
-    connect(m_ui->cbCercaMail, &QComboBox::activated, this, Guard::slot([this] { eCercaMailKeyUp(); }));
+    connect(m_ui->MailData, &DateField::dateEdited, this,
+            Guard::slot([this] { MailDataChange(); }));
+    connect(m_ui->cbCercaMail, &QComboBox::activated, this,
+            Guard::slot([this] { eCercaMailKeyUp(); }));
     connect(m_ui->DBGridMSG, &DataGrid::titleClicked, this, [this](const QString& field) {
         Guard::run([this, &field] { DBGridMSGTitleClick(field); });
     });
@@ -166,8 +168,8 @@ void ArchiveTab::showMessage() {
 void ArchiveTab::showRecipients() {
     const Dataset& messages = archive();
     m_ui->MemoMail->setPlainText(messages.isActive() && !messages.isEmpty()
-                                     ? messages.text(QStringLiteral("EMAIL")).replace(
-                                           QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                     ? messages.text(QStringLiteral("EMAIL"))
+                                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                                      : QString());
 }
 
@@ -198,8 +200,9 @@ void ArchiveTab::bDownLoadAllegatoClick() {
     if (!messages.isActive() || messages.isEmpty() ||
         messages.value(QLatin1String(MailArchive::kHasAttachment)).toInt() == 0 ||
         messages.isNull(QStringLiteral("FILENAME"))) {
-        m_context.prompter.warning(QStringLiteral("Zelva: verifica allegato"),
-                                   QStringLiteral("Il messaggio selezionato non contiene alcun allegato."));
+        m_context.prompter.warning(
+            QStringLiteral("Zelva: verifica allegato"),
+            QStringLiteral("Il messaggio selezionato non contiene alcun allegato."));
         return;
     }
     // The stored name is outside data: only its last part is proposed.

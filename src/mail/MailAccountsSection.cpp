@@ -1,11 +1,11 @@
 #include "MailAccountsSection.h"
 
 #include "MailInstallation.h"
-#include "ui_MailAccountsSection.h"
 #include "appbase/AppContext.h"
 #include "appbase/Installation.h"
 #include "appbase/Settings.h"
 #include "common/Prompter.h"
+#include "ui_MailAccountsSection.h"
 #include "widgets/Guard.h"
 
 #include <QGridLayout>
@@ -39,7 +39,8 @@ MailAccountsSection::MailAccountsSection(AppContext& context, QWidget* group)
     m_ui->setupUi(this);
     m_ui->LabelSmtp->setText(
         QStringLiteral("SMTP * (es. %1)")
-            .arg(MailInstallation(context.settings.ini(), context.settings.appPath()).exampleSmtpHost()));
+            .arg(MailInstallation(context.settings.ini(), context.settings.appPath())
+                     .exampleSmtpHost()));
     adoptFields(group);
     connectControls();
 }
@@ -76,7 +77,8 @@ void MailAccountsSection::adoptFields(QWidget* group) {
     m_password->setMaxLength(16);
     m_fromAddress->setMaxLength(48);
     m_fromName->setMaxLength(32);
-    m_password->setStyleSheet(QStringLiteral("lineedit-password-character: %1;").arg(int(kPasswordMask)));
+    m_password->setStyleSheet(
+        QStringLiteral("lineedit-password-character: %1;").arg(int(kPasswordMask)));
     m_signature->setMaximumHeight(QWIDGETSIZE_MAX);
     m_signature->installEventFilter(this);
     maskPassword();
@@ -85,11 +87,14 @@ void MailAccountsSection::adoptFields(QWidget* group) {
 void MailAccountsSection::connectControls() {
     connect(m_ui->cbMailAccount, &QComboBox::activated, this,
             [this](int entry) { Guard::run([this, entry] { cbMailAccountClick(entry); }); });
-    connect(m_ui->bSalvaAccount1, &QPushButton::clicked, this, Guard::slot([this] { SalvaAccount1(); }));
-    connect(m_ui->bSalvaAccount2, &QPushButton::clicked, this, Guard::slot([this] { SalvaAccount2(); }));
+    connect(m_ui->bSalvaAccount1, &QPushButton::clicked, this,
+            Guard::slot([this] { SalvaAccount1(); }));
+    connect(m_ui->bSalvaAccount2, &QPushButton::clicked, this,
+            Guard::slot([this] { SalvaAccount2(); }));
     connect(m_ui->bPulisciCampiAccount, &QPushButton::clicked, this,
             Guard::slot([this] { bPulisciCampiAccountClick(); }));
-    connect(m_ui->bMostraPsw, &QPushButton::clicked, this, Guard::slot([this] { bMostraPswClick(); }));
+    connect(m_ui->bMostraPsw, &QPushButton::clicked, this,
+            Guard::slot([this] { bMostraPswClick(); }));
     connect(m_ui->bMsgFirmaDefault, &QPushButton::clicked, this,
             Guard::slot([this] { bMsgFirmaDefaultClick(); }));
     connect(m_signature, &QPlainTextEdit::textChanged, this, [this] { limitSignature(); });

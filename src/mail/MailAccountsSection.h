@@ -3,7 +3,6 @@
 #include "MailAccount.h"
 
 #include <QWidget>
-
 #include <memory>
 
 struct AppContext;

@@ -4,12 +4,13 @@
 
 namespace {
 
-const QString kColumns = QStringLiteral(
-    "SELECT ID, DATA, OGG, MSG, FILENAME, EMAIL, "
-    "CASE WHEN ALLEGATO IS NULL THEN 0 ELSE 1 END AS CON_ALLEGATO FROM MSG");
+const QString kColumns =
+    QStringLiteral("SELECT ID, DATA, OGG, MSG, FILENAME, EMAIL, "
+                   "CASE WHEN ALLEGATO IS NULL THEN 0 ELSE 1 END AS CON_ALLEGATO FROM MSG");
 
 AppError missingMessage(int id) {
-    return AppError(QStringLiteral("Il messaggio n. %1 non è più nell'archivio delle e-mail.").arg(id));
+    return AppError(
+        QStringLiteral("Il messaggio n. %1 non è più nell'archivio delle e-mail.").arg(id));
 }
 
 } // namespace

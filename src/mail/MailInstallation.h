@@ -18,8 +18,8 @@ public:
 
     MailInstallation(const IniFile& ini, QString appPath);
 
-    QString signatureRole() const;  // default "Segreteria provinciale"
-    QString signaturePhone() const; // default "000 0000000"
+    QString signatureRole() const;   // default "Segreteria provinciale"
+    QString signaturePhone() const;  // default "000 0000000"
     QString exampleSmtpHost() const; // default "smtps.esempio.it"
     QString smtpCaFile() const;
 

@@ -42,10 +42,13 @@ void MailModule::placeMailButton() {
         m_mailButton->setToolTip(QStringLiteral("Invia una e-mail agli iscritti selezionati"));
         m_mailButton->setEnabled(false);
         panel->layout()->addWidget(m_mailButton);
-        connect(m_mailButton, &QPushButton::clicked, this, Guard::slot([this] { bApriFormMailClick(); }));
+        connect(m_mailButton, &QPushButton::clicked, this,
+                Guard::slot([this] { bApriFormMailClick(); }));
     }
     QWidget* frame = m_context.frameWidget(QStringLiteral("PageControl"));
-    if (auto* item = frame ? frame->window()->findChild<QAction*>(QStringLiteral("ApriEMAILclient1")) : nullptr)
+    if (auto* item = frame
+                         ? frame->window()->findChild<QAction*>(QStringLiteral("ApriEMAILclient1"))
+                         : nullptr)
         connect(item, &QAction::triggered, this, Guard::slot([this] { bApriFormMailClick(); }));
 }
 
@@ -84,8 +87,9 @@ void MailModule::onLogout() {
 
 void MailModule::bApriFormMailClick() {
     if (m_context.dm.ISC.selection().isEmpty()) {
-        m_context.prompter.warning(QStringLiteral("Zelva: controllo iscritti selezionati"),
-                                   QStringLiteral("Seleziona uno o più iscritti a cui vuoi inviare una e-mail."));
+        m_context.prompter.warning(
+            QStringLiteral("Zelva: controllo iscritti selezionati"),
+            QStringLiteral("Seleziona uno o più iscritti a cui vuoi inviare una e-mail."));
         return;
     }
     if (m_composer && m_composer->isSending()) {
@@ -98,8 +102,9 @@ void MailModule::bApriFormMailClick() {
     // The open composer gives way without its closing steps: the selection is still needed.
     delete m_composer;
     QWidget* frame = m_context.frameWidget(QStringLiteral("PageControl"));
-    m_composer = new TfMail(m_context, [this] { return m_accounts ? m_accounts->activeAccount() : MailAccount{}; },
-                            frame ? frame->window() : nullptr);
+    m_composer = new TfMail(
+        m_context, [this] { return m_accounts ? m_accounts->activeAccount() : MailAccount{}; },
+        frame ? frame->window() : nullptr);
     m_composer->show();
     m_composer->raise();
     m_composer->activateWindow();

@@ -4,7 +4,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
-
 #include <atomic>
 
 namespace {
@@ -63,8 +62,9 @@ QByteArray fileNameParameter(const QByteArray& parameter, const QString& name) {
 }
 
 QByteArray attachmentPart(const MailContent& content) {
-    const QString type =
-        QMimeDatabase().mimeTypeForFile(content.attachmentName, QMimeDatabase::MatchExtension).name();
+    const QString type = QMimeDatabase()
+                             .mimeTypeForFile(content.attachmentName, QMimeDatabase::MatchExtension)
+                             .name();
     return "Content-Type: " + type.toLatin1() + "; " +
            fileNameParameter("name", content.attachmentName) + kCrlf +
            "Content-Transfer-Encoding: base64" + kCrlf + "Content-Disposition: attachment; " +
@@ -73,8 +73,8 @@ QByteArray attachmentPart(const MailContent& content) {
 }
 
 QByteArray htmlPartHeaders() {
-    return "Content-Type: text/html; charset=utf-8" + kCrlf +
-           "Content-Transfer-Encoding: base64" + kCrlf;
+    return "Content-Type: text/html; charset=utf-8" + kCrlf + "Content-Transfer-Encoding: base64" +
+           kCrlf;
 }
 
 // The domain of the sender's address when it is a plain host name.
@@ -90,8 +90,9 @@ QByteArray idDomain(const QString& address) {
 
 MimeMessage::MimeMessage(const MailSender& sender, const MailContent& content)
     : m_idDomain(idDomain(sender.address)) {
-    m_fixedHeaders = "From: " + fromHeader(sender) + kCrlf + "Subject: " +
-                     headerText(content.subject) + kCrlf + "MIME-Version: 1.0" + kCrlf;
+    m_fixedHeaders = "From: " + fromHeader(sender) + kCrlf +
+                     "Subject: " + headerText(content.subject) + kCrlf + "MIME-Version: 1.0" +
+                     kCrlf;
     const QByteArray html = base64Lines(content.html.toUtf8());
     if (!content.hasAttachment()) {
         m_fixedHeaders += htmlPartHeaders();
@@ -99,8 +100,7 @@ MimeMessage::MimeMessage(const MailSender& sender, const MailContent& content)
         return;
     }
     const QByteArray boundary = "=_zelvano_" + randomHex();
-    m_fixedHeaders +=
-        "Content-Type: multipart/mixed; boundary=\"" + boundary + '"' + kCrlf;
+    m_fixedHeaders += "Content-Type: multipart/mixed; boundary=\"" + boundary + '"' + kCrlf;
     m_body = "This is a multi-part message in MIME format." + kCrlf + kCrlf + "--" + boundary +
              kCrlf + htmlPartHeaders() + kCrlf + html + "--" + boundary + kCrlf +
              attachmentPart(content) + "--" + boundary + "--" + kCrlf;

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <vector>
 
 // What became of each recipient of a one-by-one send, kept in a file beside the send

@@ -42,10 +42,9 @@ QStringList lines(const QDateTime& when, const QString& subject, const QStringLi
                   const QStringList& failed, const QHash<QString, QString>& names) {
     QString quotedSubject = subject;
     quotedSubject.replace(u'\'', QLatin1String("''"));
-    QStringList out{
-        QStringLiteral("Resoconto delle e-mail inviate il ") +
-            when.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
-        QStringLiteral("Oggetto: '") + quotedSubject + u'\'', QString(81, u'-')};
+    QStringList out{QStringLiteral("Resoconto delle e-mail inviate il ") +
+                        when.toString(QStringLiteral("yyyy/MM/dd HH:mm:ss")),
+                    QStringLiteral("Oggetto: '") + quotedSubject + u'\'', QString(81, u'-')};
     for (const QString& line : sent) {
         const auto member = names.constFind(line.trimmed());
         if (member != names.constEnd())
@@ -56,15 +55,18 @@ QStringList lines(const QDateTime& when, const QString& subject, const QStringLi
     return out;
 }
 
-QString write(const QString& folder, const QString& stamp, int sentCount, const QStringList& lines) {
+QString write(const QString& folder, const QString& stamp, int sentCount,
+              const QStringList& lines) {
     QDir().mkpath(folder);
-    const QString base = folder + u'/' + stamp + QStringLiteral("_email=") + QString::number(sentCount);
+    const QString base =
+        folder + u'/' + stamp + QStringLiteral("_email=") + QString::number(sentCount);
     // The name is taken by creating the file, so that another copy of the program
     // finishing a send at the same second cannot take it too.
     QString path = base + QStringLiteral(".txt");
     for (int suffix = 2; !QFile(path).open(QIODevice::WriteOnly | QIODevice::NewOnly); ++suffix) {
         if (!QFile::exists(path))
-            throw FileError(QStringLiteral("Impossibile creare il resoconto nella cartella %1.").arg(folder));
+            throw FileError(
+                QStringLiteral("Impossibile creare il resoconto nella cartella %1.").arg(folder));
         path = base + u'_' + QString::number(suffix) + QStringLiteral(".txt");
     }
     try {

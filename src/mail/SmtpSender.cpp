@@ -2,10 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QSet>
-
-#include <curl/curl.h>
-
 #include <cstring>
+#include <curl/curl.h>
 #include <memory>
 
 namespace {
@@ -31,7 +29,8 @@ struct Upload {
 
 size_t readUpload(char* buffer, size_t size, size_t count, void* userData) {
     auto* upload = static_cast<Upload*>(userData);
-    const qsizetype n = std::min<qsizetype>(qsizetype(size * count), upload->bytes.size() - upload->offset);
+    const qsizetype n =
+        std::min<qsizetype>(qsizetype(size * count), upload->bytes.size() - upload->offset);
     memcpy(buffer, upload->bytes.constData() + upload->offset, size_t(n));
     upload->offset += n;
     return size_t(n);
@@ -62,7 +61,8 @@ QString failureText(CURLcode code, const SmtpServer& server, const char* errorBu
     switch (code) {
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("il server SMTP %1 non ha accettato nome utente e password "
-                              "dell'account").arg(where);
+                              "dell'account")
+            .arg(where);
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("il server SMTP \"%1\" è sconosciuto").arg(server.host);
     case CURLE_COULDNT_CONNECT:
@@ -71,12 +71,14 @@ QString failureText(CURLcode code, const SmtpServer& server, const char* errorBu
         return QStringLiteral("il server SMTP %1 non ha risposto in tempo").arg(where);
     case CURLE_PEER_FAILED_VERIFICATION:
         return QStringLiteral("il certificato del server SMTP %1 non è valido o non è "
-                              "attendibile: connessione rifiutata").arg(where);
+                              "attendibile: connessione rifiutata")
+            .arg(where);
     case CURLE_SSL_CACERT_BADFILE:
         return QStringLiteral("il file dei certificati \"%1\" non è leggibile").arg(server.caFile);
     case CURLE_SSL_CONNECT_ERROR:
         return QStringLiteral("la connessione cifrata (TLS) con il server SMTP %1 non è "
-                              "riuscita").arg(where);
+                              "riuscita")
+            .arg(where);
     default:
         // libcurl's own words: they name the server at most, never the password.
         return QStringLiteral("errore di comunicazione con il server SMTP %1 (%2)")
@@ -116,7 +118,8 @@ SmtpDelivery SmtpSender::send(const QString& envelopeFrom, const QStringList& re
         throw smtpError(QStringLiteral("la porta del server SMTP \"%1\" non è un numero valido")
                             .arg(m_server.port));
     if (!isEnvelopeAddress(envelopeFrom))
-        throw smtpError(QStringLiteral("l'indirizzo del mittente \"%1\" non è valido").arg(envelopeFrom));
+        throw smtpError(
+            QStringLiteral("l'indirizzo del mittente \"%1\" non è valido").arg(envelopeFrom));
 
     SmtpDelivery delivery;
     QStringList envelope;
@@ -207,8 +210,8 @@ SmtpDelivery SmtpSender::send(const QString& envelopeFrom, const QStringList& re
     curl_multi_remove_handle(multi.get(), h);
 
     const bool everyRecipientRefused = transcript.refusedRecipients().size() == envelope.size();
-    if (result != CURLE_OK && !transcript.messageAccepted() && transcript.messageRefusal().isEmpty() &&
-        !everyRecipientRefused)
+    if (result != CURLE_OK && !transcript.messageAccepted() &&
+        transcript.messageRefusal().isEmpty() && !everyRecipientRefused)
         throw smtpError(failureText(result, m_server, errorBuffer), transcript.outcomeUnknown());
 
     delivery.refused += transcript.refusedRecipients();

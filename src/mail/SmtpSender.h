@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QStringList>
-
 #include <functional>
 
 // Where and as whom mail is sent: the active account's server and login.

@@ -26,7 +26,9 @@ public:
     bool messageAccepted() const { return m_messageAccepted; }
     // The message's text was on its way when the conversation ended, without the server's
     // final answer: it may or may not have been delivered.
-    bool outcomeUnknown() const { return m_textSent && !m_messageAccepted && m_messageRefusal.isEmpty(); }
+    bool outcomeUnknown() const {
+        return m_textSent && !m_messageAccepted && m_messageRefusal.isEmpty();
+    }
     const QString& lastReply() const { return m_lastReply; }
 
 private:

@@ -4,7 +4,6 @@
 #include "MailArchive.h"
 #include "RecipientList.h"
 #include "SendReport.h"
-#include "ui_TfMail.h"
 #include "appbase/AppContext.h"
 #include "appbase/Settings.h"
 #include "common/Clock.h"
@@ -12,6 +11,7 @@
 #include "common/Prompter.h"
 #include "common/TextFile.h"
 #include "data/DataModule.h"
+#include "ui_TfMail.h"
 #include "widgets/Desktop.h"
 #include "widgets/FocusColors.h"
 #include "widgets/Guard.h"
@@ -55,7 +55,8 @@ TfMail::~TfMail() = default;
 
 void TfMail::connectControls() {
     const auto on = [this](QAbstractButton* button, void (TfMail::*handler)()) {
-        connect(button, &QAbstractButton::clicked, this, Guard::slot([this, handler] { (this->*handler)(); }));
+        connect(button, &QAbstractButton::clicked, this,
+                Guard::slot([this, handler] { (this->*handler)(); }));
     };
     on(m_ui->bNewMsg, &TfMail::bNewMsgClick);
     on(m_ui->bRicaricaUltimaMail, &TfMail::bRicaricaUltimaMailClick);
@@ -143,7 +144,8 @@ void TfMail::resetLabels() {
     m_timerMail.stop();
     m_ui->eOggetto->setFocus();
     m_ui->LabelAllegato->clear();
-    for (QLabel* label : {m_ui->LabelInvio, m_ui->LabelResoconto, m_ui->LabelCharsCount, m_ui->LabelID})
+    for (QLabel* label :
+         {m_ui->LabelInvio, m_ui->LabelResoconto, m_ui->LabelCharsCount, m_ui->LabelID})
         label->setText(kIdle);
     m_ui->LabelTempoTrascorso->setText(QStringLiteral("0"));
     m_ui->MemoResoconto->clear();
@@ -277,8 +279,9 @@ void TfMail::cbFontSizeChange() {
 void TfMail::bAggiungiFirmaClick() {
     const QStringList signature = m_account().signature;
     if (signature.isEmpty()) {
-        m_context.prompter.warning(QStringLiteral("Zelva: verifica campo firma"),
-                                   QStringLiteral("Il campo per il messaggio in firma risulta vuoto."));
+        m_context.prompter.warning(
+            QStringLiteral("Zelva: verifica campo firma"),
+            QStringLiteral("Il campo per il messaggio in firma risulta vuoto."));
         return;
     }
     m_ui->Msg->appendPlainText(QStringLiteral("<br><br>"));
@@ -332,9 +335,8 @@ bool TfMail::bCreaResocontoClick() {
     }
     CreaTimeStamp();
     const QStringList failed = m_ui->MemoNonInviate->toPlainText().split(u'\n', Qt::SkipEmptyParts);
-    const QStringList lines =
-        SendReport::lines(Clock::now(), m_ui->eOggetto->text(), sent, failed,
-                          SendReport::memberNames(m_context.dm.ISC));
+    const QStringList lines = SendReport::lines(Clock::now(), m_ui->eOggetto->text(), sent, failed,
+                                                SendReport::memberNames(m_context.dm.ISC));
     const QString path = SendReport::write(SendReport::folder(m_context.settings.appPath()),
                                            m_ui->LabTimeStamp->text(), int(sent.size()), lines);
     QString text = readTextFile(path).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -359,7 +361,8 @@ void TfMail::bStampaMailInviateClick() {
 }
 
 void TfMail::TimerMailTimer() {
-    m_ui->LabelTempoTrascorso->setText(QString::number(m_ui->LabelTempoTrascorso->text().toInt() + 1));
+    m_ui->LabelTempoTrascorso->setText(
+        QString::number(m_ui->LabelTempoTrascorso->text().toInt() + 1));
     QCoreApplication::processEvents();
     m_ui->LabelTempoTrascorso->repaint();
 }
@@ -406,5 +409,6 @@ void TfMail::updateResumeButton() {
     m_ui->bRiprendiInvio->setEnabled(left > 0 && !m_sending);
     if (left > 0 && !m_sending)
         m_ui->LabelInvio->setText(QStringLiteral("Invio interrotto: %1 iscritti da raggiungere "
-                                                 "con \"Riprendi invio\".").arg(left));
+                                                 "con \"Riprendi invio\".")
+                                      .arg(left));
 }

@@ -6,13 +6,13 @@
 #include "RecipientList.h"
 #include "SendReport.h"
 #include "TfMail.h"
-#include "ui_TfMail.h"
 #include "appbase/AppContext.h"
 #include "appbase/Settings.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
 #include "common/Windows1252.h"
 #include "data/DataModule.h"
+#include "ui_TfMail.h"
 #include "widgets/Guard.h"
 #include "widgets/WaitCursor.h"
 
@@ -86,9 +86,11 @@ bool TfMail::commonStart() {
     else if (subject.size() > kSubjectLimit)
         problem = QStringLiteral("l'oggetto supera i %1 caratteri che l'archivio può registrare.")
                       .arg(kSubjectLimit);
-    else if (const auto c = firstUnarchivable(subject + messageText() + m_ui->MemoMailList->toPlainText()))
+    else if (const auto c =
+                 firstUnarchivable(subject + messageText() + m_ui->MemoMailList->toPlainText()))
         problem = QStringLiteral("il carattere \"%1\" non può essere registrato nell'archivio "
-                                 "delle e-mail.").arg(*c);
+                                 "delle e-mail.")
+                      .arg(*c);
     if (!problem.isEmpty()) {
         m_context.prompter.warning(kRequiredCaption,
                                    QStringLiteral("Impossibile procedere all'invio: ") + problem);
@@ -139,11 +141,10 @@ void TfMail::bInviaLentoClick() {
     runSend([this] {
         const MailContent content = currentContent();
         const int id = registerInArchive(content);
-        m_journal = SendJournal::start(SendReport::folder(m_context.settings.appPath()),
-                                       m_ui->LabTimeStamp->text() + QStringLiteral("_ID=") +
-                                           QString::number(id),
-                                       id, content.subject,
-                                       RecipientList::addresses(recipientLines()));
+        m_journal = SendJournal::start(
+            SendReport::folder(m_context.settings.appPath()),
+            m_ui->LabTimeStamp->text() + QStringLiteral("_ID=") + QString::number(id), id,
+            content.subject, RecipientList::addresses(recipientLines()));
         sendJournal(content);
     });
 }
@@ -196,7 +197,8 @@ void TfMail::sendJournal(const MailContent& content) {
 
 void TfMail::showJournalLists() {
     m_ui->MemoInviate->setPlainText(m_journal->addresses(SendJournal::Outcome::Sent).join(u'\n'));
-    m_ui->MemoNonInviate->setPlainText(m_journal->addresses(SendJournal::Outcome::Failed).join(u'\n'));
+    m_ui->MemoNonInviate->setPlainText(
+        m_journal->addresses(SendJournal::Outcome::Failed).join(u'\n'));
 }
 
 // ---------------------------------------------------------------- sending state
@@ -283,7 +285,8 @@ MailContent TfMail::currentContent() const {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Impossibile leggere l'allegato \"%1\": il file non esiste "
-                                       "più o non è leggibile.").arg(path));
+                                       "più o non è leggibile.")
+                            .arg(path));
     content.attachment = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw FileError(QStringLiteral("Impossibile leggere l'allegato \"%1\".").arg(path));
@@ -306,8 +309,9 @@ int TfMail::registerInArchive(const MailContent& content) {
     m_ui->LabelInvio->repaint();
     QDateTime when = Clock::now();
     when.setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));
-    const int id = MailArchive(m_context.dm)
-                       .registerMessage(content, recipientLines().join(QStringLiteral("\r\n")), when);
+    const int id =
+        MailArchive(m_context.dm)
+            .registerMessage(content, recipientLines().join(QStringLiteral("\r\n")), when);
     m_ui->LabelID->setText(QString::number(id));
     return id;
 }

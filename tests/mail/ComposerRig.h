@@ -1,15 +1,14 @@
 #pragma once
 
 #include "../app/ShellRig.h"
-
 #include "mail/ArchiveTab.h"
 #include "mail/MailAccountsSection.h"
 #include "mail/MailInstallation.h"
 #include "mail/MailModule.h"
 #include "mail/TfMail.h"
+#include "support/TestServers.h"
 #include "ui_ArchiveTab.h"
 #include "ui_TfMail.h"
-#include "support/TestServers.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -37,7 +36,8 @@ public:
     int archiveRows() { return query("SELECT COUNT(*) FROM MSG").rows.front().front().toInt(); }
 
     void addMember(int id, const QString& surname, const QString& name, const QVariant& email) {
-        exec("INSERT INTO ISC (ID, COGN, NOME, EMAIL) VALUES (?, ?, ?, ?)", {id, surname, name, email});
+        exec("INSERT INTO ISC (ID, COGN, NOME, EMAIL) VALUES (?, ?, ?, ?)",
+             {id, surname, name, email});
     }
     // Members 1..count with the addresses "socio<n>@example.org" (a few kept by address()).
     void addMembers(int count) {

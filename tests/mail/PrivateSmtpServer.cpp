@@ -16,10 +16,10 @@ bool PrivateSmtpServer::start() {
         QProcess openssl;
         openssl.setStandardOutputFile(QProcess::nullDevice());
         openssl.setStandardErrorFile(QProcess::nullDevice());
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
-                                  "-subj", "/CN=localhost", "-addext",
-                                  "subjectAltName=DNS:localhost,IP:127.0.0.1", "-keyout",
-                                  m_dir.filePath("key.pem"), "-out", caFile()});
+        openssl.start("openssl",
+                      {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                       "/CN=localhost", "-addext", "subjectAltName=DNS:localhost,IP:127.0.0.1",
+                       "-keyout", m_dir.filePath("key.pem"), "-out", caFile()});
         if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
             return false;
     }

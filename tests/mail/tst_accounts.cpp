@@ -1,5 +1,4 @@
 #include "ComposerRig.h"
-
 #include "appbase/Installation.h"
 #include "mail/MailAccount.h"
 
@@ -20,8 +19,10 @@ class TestAccounts : public QObject {
     }
 
     static MailAccount account(const QString& tag) {
-        return {"smtp." + tag + ".it", "465", "utente-" + tag, "pw-" + tag, tag + "@zelva.example",
-                "Segreteria " + tag, {"Saluti da " + tag}};
+        return {"smtp." + tag + ".it",  "465",
+                "utente-" + tag,        "pw-" + tag,
+                tag + "@zelva.example", "Segreteria " + tag,
+                {"Saluti da " + tag}};
     }
     void fillFields(const MailAccount& a) {
         ui().eMailSMPT->setText(a.host);
@@ -44,8 +45,10 @@ private slots:
         rig = std::make_unique<ComposerRig>();
         MailAccounts::store(*rig->shell.settings, 1, account("uno"));
         MailAccounts::store(*rig->shell.settings, 2, account("due"));
-        rig->shell.settings->ini().writeString("INSTALLAZIONE", Installation::kMakerMailAccount, "assistenza");
-        rig->shell.settings->ini().writeString("INSTALLAZIONE", "FirmaRuolo", "Segretario provinciale");
+        rig->shell.settings->ini().writeString("INSTALLAZIONE", Installation::kMakerMailAccount,
+                                               "assistenza");
+        rig->shell.settings->ini().writeString("INSTALLAZIONE", "FirmaRuolo",
+                                               "Segretario provinciale");
         rig->start();
     }
     void cleanup() { rig.reset(); }
@@ -94,7 +97,8 @@ private slots:
 
     void signatureComesBackUnchanged_data() {
         QTest::addColumn<QString>("signature");
-        QTest::newRow("double quote") << "Cordiali saluti<br>\n<a href=\"https://zelva.example\">Zelva</a>";
+        QTest::newRow("double quote")
+            << "Cordiali saluti<br>\n<a href=\"https://zelva.example\">Zelva</a>";
         QTest::newRow("section sign") << "Art. 5 § 2<br>\nSegreteria";
     }
     void signatureComesBackUnchanged() {
@@ -133,7 +137,8 @@ private slots:
 
     void onlyTheMakersAccountRevealsThePassword() {
         find("bMostraPsw")->click();
-        QCOMPARE(prompter().last().text, QString("Non sei abilitato a visualizzare la password di Ostrevia"));
+        QCOMPARE(prompter().last().text,
+                 QString("Non sei abilitato a visualizzare la password di Ostrevia"));
         QCOMPARE(ui().eMailPsw->echoMode(), QLineEdit::Password);
         ui().eMailUsn->setText("assistenza");
         find("bMostraPsw")->click();

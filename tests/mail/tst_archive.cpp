@@ -1,6 +1,6 @@
 #include "ComposerRig.h"
-
 #include "datawidgets/DataGrid.h"
+#include "mail/MailArchive.h"
 #include "support/FixedClock.h"
 #include "widgets/DateField.h"
 
@@ -29,8 +29,10 @@ class TestArchive : public QObject {
             ids << msg().valueAt(p, msg().fieldIndex("ID")).toInt();
         return ids;
     }
-    void addMessage(int id, const QDateTime& when, const QString& subject, bool withAttachment = false) {
-        rig->exec("INSERT INTO MSG (ID, DATA, OGG, MSG, EMAIL, FILENAME, ALLEGATO) VALUES (?, ?, ?, ?, ?, ?, ?)",
+    void addMessage(int id, const QDateTime& when, const QString& subject,
+                    bool withAttachment = false) {
+        rig->exec("INSERT INTO MSG (ID, DATA, OGG, MSG, EMAIL, FILENAME, ALLEGATO) VALUES (?, ?, "
+                  "?, ?, ?, ?, ?)",
                   {id, when, subject, "<p>Messaggio " + subject + "</p>\r\n", "a@x.it\r\nb@x.it",
                    withAttachment ? QVariant("verbale.zip") : QVariant(),
                    withAttachment ? QVariant(attachment) : QVariant()});
@@ -43,8 +45,9 @@ class TestArchive : public QObject {
     }
     void clickRow(int position) {
         msg().setCurrentPosition(position);
-        QTest::mouseClick(ui().DBGridMSG->viewport(), Qt::LeftButton, {},
-                          ui().DBGridMSG->visualRect(ui().DBGridMSG->model()->index(position, 1)).center());
+        QTest::mouseClick(
+            ui().DBGridMSG->viewport(), Qt::LeftButton, {},
+            ui().DBGridMSG->visualRect(ui().DBGridMSG->model()->index(position, 1)).center());
     }
 
 private slots:
@@ -111,7 +114,8 @@ private slots:
         clickRow(0);
         ui().bDownLoadAllegato->setEnabled(true);
         ui().bDownLoadAllegato->click();
-        QCOMPARE(prompter().last().text, QString("Il messaggio selezionato non contiene alcun allegato."));
+        QCOMPARE(prompter().last().text,
+                 QString("Il messaggio selezionato non contiene alcun allegato."));
     }
 
     void deletingSelectedRowsAsksOnce() {
@@ -134,6 +138,28 @@ private slots:
         QCOMPARE(msg().selection().count(), 4);
         ui().bSelAllMail->click();
         QVERIFY(msg().selection().isEmpty());
+    }
+
+    // Another copy of the program registers number 5 between our reading of the highest
+    // number and our insert (a trigger does it in a transaction of its own): ours takes 6.
+    void registeringStepsOverANumberTakenMeanwhile() {
+        rig->exec("CREATE TRIGGER MSG_ALTRA_COPIA FOR MSG BEFORE INSERT AS BEGIN "
+                  "IF (NEW.ID = 5 AND NEW.OGG IS DISTINCT FROM 'altra copia') THEN "
+                  "IN AUTONOMOUS TRANSACTION DO "
+                  "INSERT INTO MSG (ID, DATA, OGG, MSG, EMAIL) "
+                  "VALUES (5, CURRENT_TIMESTAMP, 'altra copia', 'x', 'b@x.it'); "
+                  "END");
+        MailContent content;
+        content.subject = "Nostra";
+        content.html = "<p>Testo</p>\r\n";
+        const int id =
+            MailArchive(*rig->shell.dm)
+                .registerMessage(content, "a@x.it", QDateTime(QDate(2026, 3, 13), QTime(10, 0)));
+        QCOMPARE(id, 6);
+        const SqlResult rows = rig->query("SELECT ID, OGG FROM MSG WHERE ID > 4 ORDER BY ID");
+        QCOMPARE(rows.rows.size(), size_t(2));
+        QCOMPARE(rows.rows[0][1].toString(), QString("altra copia"));
+        QCOMPARE(rows.rows[1][1].toString(), QString("Nostra"));
     }
 };
 

@@ -1,5 +1,4 @@
 #include "MailDrop.h"
-
 #include "common/AppError.h"
 #include "common/Windows1252.h"
 #include "mail/MimeMessage.h"
@@ -11,8 +10,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTimeZone>
 #include <QTest>
+#include <QTimeZone>
 
 // The pieces of a send that need no server: the message's bytes, what the SMTP trace says,
 // the recipient lines, the report and the journal of a one-by-one send.
@@ -57,7 +56,8 @@ private slots:
 
         for (const QByteArray name : {"To", "Cc", "Bcc"})
             QVERIFY(headerOf(first, name).isNull());
-        QCOMPARE(headerOf(first, "From"), QByteArray("\"Segreteria \\\"Zelva\\\"\" <segreteria@zelva.example>"));
+        QCOMPARE(headerOf(first, "From"),
+                 QByteArray("\"Segreteria \\\"Zelva\\\"\" <segreteria@zelva.example>"));
         QCOMPARE(headerOf(first, "Date"), QByteArray("Fri, 07 Mar 2025 09:05:02 +0100"));
         QCOMPARE(decodeWords(headerOf(first, "Subject")), QString("Novità"));
         QVERIFY(headerOf(first, "Message-ID").endsWith("@zelva.example>"));
@@ -74,7 +74,8 @@ private slots:
 
     void messageWithoutAttachmentIsOneHtmlPart() {
         const QByteArray raw =
-            MimeMessage({"a@b.it", "Àngela"}, {"Oggetto", "<p>testo</p>", {}, {}}).render(QDateTime::currentDateTime());
+            MimeMessage({"a@b.it", "Àngela"}, {"Oggetto", "<p>testo</p>", {}, {}})
+                .render(QDateTime::currentDateTime());
         QVERIFY(headerOf(raw, "Content-Type").startsWith("text/html; charset=utf-8"));
         QCOMPARE(partsOf(raw).html, QString("<p>testo</p>"));
         QCOMPARE(decodeWords(headerOf(raw, "From")), QString("Àngela"));
@@ -86,19 +87,29 @@ private slots:
         QTest::addColumn<bool>("messageRefused");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<bool>("unknown");
-        const QStringList login = {"> EHLO host", "< 250-localhost", "< 250 AUTH PLAIN LOGIN",
-                                   "> AUTH LOGIN", "< 334 VXNlcm5hbWU6", "> c2VncmV0by11c2Vy",
-                                   "< 334 UGFzc3dvcmQ6", "> c2VncmV0aXNzaW1h", "< 235 ok",
-                                   "> MAIL FROM:<s@x.it>", "< 250 OK"};
+        const QStringList login = {"> EHLO host",
+                                   "< 250-localhost",
+                                   "< 250 AUTH PLAIN LOGIN",
+                                   "> AUTH LOGIN",
+                                   "< 334 VXNlcm5hbWU6",
+                                   "> c2VncmV0by11c2Vy",
+                                   "< 334 UGFzc3dvcmQ6",
+                                   "> c2VncmV0aXNzaW1h",
+                                   "< 235 ok",
+                                   "> MAIL FROM:<s@x.it>",
+                                   "< 250 OK"};
         QTest::newRow("all delivered")
             << login + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go",
                                    "< 250 accepted"}
             << QStringList() << false << true << false;
-        QTest::newRow("one recipient refused")
-            << login + QStringList{"> RCPT TO:<a@x.it>", "< 550 5.1.1 no such user",
-                                   "> RCPT TO:<b@x.it>", "< 250 OK", "> DATA", "< 354 go",
-                                   "< 250 accepted"}
-            << QStringList{"a@x.it"} << false << true << false;
+        QTest::newRow("one recipient refused") << login + QStringList{"> RCPT TO:<a@x.it>",
+                                                                      "< 550 5.1.1 no such user",
+                                                                      "> RCPT TO:<b@x.it>",
+                                                                      "< 250 OK",
+                                                                      "> DATA",
+                                                                      "< 354 go",
+                                                                      "< 250 accepted"}
+                                               << QStringList{"a@x.it"} << false << true << false;
         QTest::newRow("text refused")
             << login + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go",
                                    "< 554 5.7.1 spam"}
@@ -107,8 +118,8 @@ private slots:
             << login + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go"}
             << QStringList() << false << false << true;
         QTest::newRow("broken before the text")
-            << login + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK"}
-            << QStringList() << false << false << false;
+            << login + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK"} << QStringList() << false
+            << false << false;
     }
     void transcriptTellsRefusalsApart() {
         QFETCH(QStringList, conversation);
@@ -129,7 +140,8 @@ private slots:
     }
 
     void recipientLines() {
-        QCOMPARE(RecipientList::lines("a@x.it,\n\n  \nb@y.it,\n"), QStringList({"a@x.it,", "b@y.it,"}));
+        QCOMPARE(RecipientList::lines("a@x.it,\n\n  \nb@y.it,\n"),
+                 QStringList({"a@x.it,", "b@y.it,"}));
         // A line typed without the trailing comma loses its last character.
         QCOMPARE(RecipientList::addressOf("mario@example.org"), QString("mario@example.or"));
         QCOMPARE(RecipientList::addressOf(" mario@example.org, "), QString("mario@example.org"));
@@ -140,9 +152,11 @@ private slots:
     void reportLinesAndFile() {
         QTemporaryDir dir;
         const QDateTime when(QDate(2025, 3, 7), QTime(9, 5, 2));
-        const QHash<QString, QString> names{{"anna@x.it", "ROSSI ANNA"}, {"ugo@x.it", "BIANCHI UGO"}};
-        const QStringList lines = SendReport::lines(when, "L'assemblea d'istituto",
-                                                    {"anna@x.it", "ignoto@x.it"}, {"ugo@x.it", "nuovo@x.it"}, names);
+        const QHash<QString, QString> names{{"anna@x.it", "ROSSI ANNA"},
+                                            {"ugo@x.it", "BIANCHI UGO"}};
+        const QStringList lines =
+            SendReport::lines(when, "L'assemblea d'istituto", {"anna@x.it", "ignoto@x.it"},
+                              {"ugo@x.it", "nuovo@x.it"}, names);
         QCOMPARE(lines, QStringList({"Resoconto delle e-mail inviate il 2025/03/07 09:05:02",
                                      "Oggetto: 'L''assemblea d''istituto'", QString(81, '-'),
                                      "ROSSI ANNA=anna@x.it", "BIANCHI UGO=ugo@x.it=NON INVIATA",
@@ -163,8 +177,9 @@ private slots:
 
     void journalResumesWhereItStopped() {
         QTemporaryDir dir;
-        SendJournal journal = SendJournal::start(dir.path(), "2025-03-07_09-05-02_ID=7", 7,
-                                                 "Oggetto\nsu due righe", {"a@x.it", "b@x.it", "a@x.it", "c@x.it"});
+        SendJournal journal =
+            SendJournal::start(dir.path(), "2025-03-07_09-05-02_ID=7", 7, "Oggetto\nsu due righe",
+                               {"a@x.it", "b@x.it", "a@x.it", "c@x.it"});
         journal.record(0, SendJournal::Outcome::Sent);
         journal.record(1, SendJournal::Outcome::Failed);
         QCOMPARE(SendJournal::interrupted(dir.path()), QStringList{journal.path()});
@@ -185,14 +200,16 @@ private slots:
 
     void journalFinishedOrBrokenIsNotOffered() {
         QTemporaryDir dir;
-        SendJournal done = SendJournal::start(dir.path(), "2025-01-01_10-00-00_ID=1", 1, "s", {"a@x.it"});
+        SendJournal done =
+            SendJournal::start(dir.path(), "2025-01-01_10-00-00_ID=1", 1, "s", {"a@x.it"});
         done.record(0, SendJournal::Outcome::Sent);
         done.closeIfDone();
         QVERIFY(!QFile::exists(done.path()));
 
-        for (const QByteArray& broken : {QByteArray("ZELVANO-INVIO 1\nID x\n"),
-                                         QByteArray("ZELVANO-INVIO 1\nID 2\nOGGETTO s\nDESTINATARIO a\nINIZIO\nINVIATA 9\n"),
-                                         QByteArray("\xff\xfe garbage")}) {
+        for (const QByteArray& broken :
+             {QByteArray("ZELVANO-INVIO 1\nID x\n"),
+              QByteArray("ZELVANO-INVIO 1\nID 2\nOGGETTO s\nDESTINATARIO a\nINIZIO\nINVIATA 9\n"),
+              QByteArray("\xff\xfe garbage")}) {
             QFile f(dir.filePath("2025-01-01_10-00-00_ID=2_stato-invio.txt"));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(broken);

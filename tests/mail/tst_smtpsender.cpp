@@ -1,5 +1,4 @@
 #include "MailDrop.h"
-
 #include "mail/MimeMessage.h"
 #include "mail/SmtpSender.h"
 #include "support/TestServers.h"
@@ -29,7 +28,8 @@ private slots:
         const MailDrop drop(smtp->mailDir);
         const QByteArray bytes = message();
         const SmtpDelivery d = SmtpSender(server()).send(
-            "segreteria@zelva.example", {"a@example.org", "rifiutato.b@example.org", "c@example.org"}, bytes);
+            "segreteria@zelva.example",
+            {"a@example.org", "rifiutato.b@example.org", "c@example.org"}, bytes);
         QCOMPARE(d.accepted, QStringList({"a@example.org", "c@example.org"}));
         QCOMPARE(d.refused.size(), 1);
         QCOMPARE(d.refused[0].address, QString("rifiutato.b@example.org"));
@@ -55,9 +55,11 @@ private slots:
         QTest::addColumn<bool>("rightPassword");
         QTest::addColumn<bool>("trustCertificate");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("wrong password") << "" << false << true << "non ha accettato nome utente e password";
+        QTest::newRow("wrong password")
+            << "" << false << true << "non ha accettato nome utente e password";
         QTest::newRow("untrusted certificate") << "" << true << false << "certificato";
-        QTest::newRow("nobody listening") << "closed" << true << true << "non accetta la connessione";
+        QTest::newRow("nobody listening")
+            << "closed" << true << true << "non accetta la connessione";
         QTest::newRow("port not a number") << "46S" << true << true << "non è un numero valido";
     }
     void serverThatCannotBeUsed() {
