@@ -18,12 +18,13 @@ void oneByOne(const SmtpServer& server, const MailSender& sender, const MailCont
         if (hooks.beforeMessage)
             hooks.beforeMessage(index + 1, total);
         SmtpDelivery delivery;
+        journal.underWay(index);
         try {
             delivery = smtp.send(sender.address, {address}, message.render(Clock::now()));
         } catch (const SmtpError& e) {
-            // Never sent again: it may have arrived.
-            if (e.outcomeUnknown())
-                journal.record(index, SendJournal::Outcome::Failed);
+            // Never sent again when it may have arrived; tried again when nothing went out.
+            journal.record(index, e.outcomeUnknown() ? SendJournal::Outcome::Failed
+                                                     : SendJournal::Outcome::Untried);
             throw;
         }
         if (!delivery.accepted.isEmpty()) {

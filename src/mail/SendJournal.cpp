@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -16,6 +18,34 @@ const QString kRecipient = QStringLiteral("DESTINATARIO ");
 const QString kBegin = QStringLiteral("INIZIO");
 const QString kSent = QStringLiteral("INVIATA ");
 const QString kFailed = QStringLiteral("NON-INVIATA ");
+const QString kUntried = QStringLiteral("NON-TENTATA ");
+// A message on its way: without an outcome after it (the program ended meanwhile) it may
+// have arrived, so it counts as failed and is never sent again.
+const QString kUnderWay = QStringLiteral("IN-CORSO ");
+
+// The journal's line prefix of each outcome, and what a line says when read back.
+QString prefixOf(SendJournal::Outcome outcome) {
+    switch (outcome) {
+    case SendJournal::Outcome::Sent:
+        return kSent;
+    case SendJournal::Outcome::Failed:
+        return kFailed;
+    case SendJournal::Outcome::Untried:
+        break;
+    }
+    return kUntried;
+}
+
+std::optional<std::pair<SendJournal::Outcome, QString>> outcomeLine(const QString& line) {
+    using Outcome = SendJournal::Outcome;
+    for (const auto& [prefix, outcome] :
+         {std::pair{kSent, Outcome::Sent}, std::pair{kFailed, Outcome::Failed},
+          std::pair{kUntried, Outcome::Untried}, std::pair{kUnderWay, Outcome::Failed}}) {
+        if (line.startsWith(prefix))
+            return std::pair{outcome, line.mid(prefix.size())};
+    }
+    return std::nullopt;
+}
 
 FileError unreadable(const QString& path) {
     return FileError(QStringLiteral("Il file di stato dell'invio \"%1\" non è leggibile.")
@@ -81,13 +111,13 @@ void SendJournal::parse(const QStringList& lines) {
         throw broken;
     m_outcomes.assign(size_t(m_recipients.size()), Outcome::Untried);
     for (++i; i < lines.size(); ++i) {
-        const bool sent = lines[i].startsWith(kSent);
-        if (!sent && !lines[i].startsWith(kFailed))
+        const auto line = outcomeLine(lines[i]);
+        if (!line)
             throw broken;
-        const int index = lines[i].mid(sent ? kSent.size() : kFailed.size()).toInt(&ok);
+        const int index = line->second.toInt(&ok);
         if (!ok || index < 0 || index >= m_recipients.size())
             throw broken;
-        m_outcomes[size_t(index)] = sent ? Outcome::Sent : Outcome::Failed;
+        m_outcomes[size_t(index)] = line->first;
     }
 }
 
@@ -123,15 +153,22 @@ QStringList SendJournal::addresses(Outcome outcome) const {
     return out;
 }
 
+void SendJournal::underWay(int index) {
+    append(kUnderWay, index);
+}
+
 void SendJournal::record(int index, Outcome outcome) {
+    append(prefixOf(outcome), index);
+    m_outcomes[size_t(index)] = outcome;
+}
+
+void SendJournal::append(const QString& prefix, int index) {
     QFile file(m_path);
-    const QByteArray line =
-        ((outcome == Outcome::Sent ? kSent : kFailed) + QString::number(index) + u'\n').toUtf8();
+    const QByteArray line = (prefix + QString::number(index) + u'\n').toUtf8();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(line) != line.size() ||
         !file.flush())
         throw FileError(QStringLiteral("Impossibile aggiornare il file di stato dell'invio \"%1\".")
                             .arg(QDir::toNativeSeparators(m_path)));
-    m_outcomes[size_t(index)] = outcome;
 }
 
 void SendJournal::closeIfDone() {

@@ -33,7 +33,11 @@ public:
     QList<int> untried() const;
     QStringList addresses(Outcome outcome) const;
 
-    // Appends the outcome of recipient index. Throws FileError.
+    // Notes that the message to recipient index is about to go out: read back without an
+    // outcome after it, the recipient counts as failed. Throws FileError.
+    void underWay(int index);
+    // Appends the outcome of recipient index (Untried: nothing went out, it may be tried
+    // again). Throws FileError.
     void record(int index, Outcome outcome);
     // Removes the file when no recipient is left untried.
     void closeIfDone();
@@ -41,6 +45,7 @@ public:
 private:
     SendJournal() = default;
     void parse(const QStringList& lines);
+    void append(const QString& prefix, int index);
 
     QString m_path;
     int m_archiveId = 0;

@@ -180,11 +180,18 @@ private slots:
         SendJournal journal =
             SendJournal::start(dir.path(), "2025-03-07_09-05-02_ID=7", 7, "Oggetto\nsu due righe",
                                {"a@x.it", "b@x.it", "a@x.it", "c@x.it"});
+        journal.underWay(0);
         journal.record(0, SendJournal::Outcome::Sent);
+        journal.underWay(1);
         journal.record(1, SendJournal::Outcome::Failed);
+        // The server could not be reached: nothing went out to recipient 2.
+        journal.underWay(2);
+        journal.record(2, SendJournal::Outcome::Untried);
         QCOMPARE(SendJournal::interrupted(dir.path()), QStringList{journal.path()});
 
-        // A crash in the middle of a line leaves a piece that is no outcome.
+        // The program ends while the message to recipient 2 is on its way, and in the middle
+        // of writing the next line: the first may have arrived, the piece is no outcome.
+        journal.underWay(2);
         QFile file(journal.path());
         QVERIFY(file.open(QIODevice::Append));
         file.write("INVIATA 3");
@@ -193,9 +200,9 @@ private slots:
         const SendJournal again = SendJournal::read(journal.path());
         QCOMPARE(again.archiveId(), 7);
         QCOMPARE(again.subject(), QString("Oggetto su due righe"));
-        QCOMPARE(again.untried(), QList<int>({2, 3}));
+        QCOMPARE(again.untried(), QList<int>({3}));
         QCOMPARE(again.addresses(SendJournal::Outcome::Sent), QStringList{"a@x.it"});
-        QCOMPARE(again.addresses(SendJournal::Outcome::Failed), QStringList{"b@x.it"});
+        QCOMPARE(again.addresses(SendJournal::Outcome::Failed), QStringList({"b@x.it", "a@x.it"}));
     }
 
     void journalFinishedOrBrokenIsNotOffered() {
