@@ -188,7 +188,8 @@ _zelvano_start_smtp() {
     export ZELVANO_TEST_SMTP_HOST=$_ZELVANO_HOST
     export ZELVANO_TEST_SMTP_USER=zelvano-test
     export ZELVANO_TEST_SMTP_PASSWORD
-    ZELVANO_TEST_SMTP_PASSWORD=$(_zelvano_secret) || return 1
+    # 16 characters: the longest password the program's mail account panel takes.
+    ZELVANO_TEST_SMTP_PASSWORD=$(openssl rand -hex 8) || return 1
     export ZELVANO_TEST_SMTP_MAILDIR=$workdir/mail
     _zelvano_fresh_dir "$ZELVANO_TEST_SMTP_MAILDIR" && rm -f "$workdir/smtp.port" || return 1
     _zelvano_start_background "$workdir/smtp.log" \

@@ -6,6 +6,10 @@ name: NAME.json (envelope: MAIL FROM, RCPT TO list, login) and NAME.eml (the
 raw message bytes). The .json is written first and each file appears by an
 atomic rename, so a test that sees NAME.eml can read both.
 
+Recipients whose local part begins with the refusal prefix ("rifiutato" unless
+--refuse-prefix says otherwise) are refused with 550, so that tests can see a
+server turn one recipient down while it accepts the others.
+
 The account comes from the environment (ZELVANO_TEST_SMTP_USER and
 ZELVANO_TEST_SMTP_PASSWORD) so the password never shows in `ps`.
 """
@@ -54,8 +58,17 @@ class MailFolder:
 
 
 class StoringHandler:
-    def __init__(self, mail_folder: MailFolder):
+    def __init__(self, mail_folder: MailFolder, refuse_prefix: str):
         self.mail_folder = mail_folder
+        self.refuse_prefix = refuse_prefix.lower()
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        local_part = address.rsplit("@", 1)[0].lower()
+        if self.refuse_prefix and local_part.startswith(self.refuse_prefix):
+            log.info("refused recipient %s", address)
+            return "550 5.1.1 <%s>: Recipient address rejected" % address
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         login = getattr(session.auth_data, "login", b"").decode("utf-8", "replace")
@@ -113,6 +126,9 @@ def parse_arguments():
     parser.add_argument("--maildir", required=True)
     parser.add_argument("--cert", required=True)
     parser.add_argument("--key", required=True)
+    parser.add_argument("--refuse-prefix", default="rifiutato",
+                        help="recipients whose local part begins with this get 550; "
+                             "empty refuses nobody")
     return parser.parse_args()
 
 
@@ -133,7 +149,7 @@ def main() -> None:
 
     listening_socket = socket.create_server((args.host, args.port))
     controller = PreboundController(
-        StoringHandler(MailFolder(maildir)),
+        StoringHandler(MailFolder(maildir), args.refuse_prefix),
         listening_socket,
         loop=asyncio.new_event_loop(),
         ssl_context=tls_context(args.cert, args.key),
