@@ -50,7 +50,8 @@ void GridTable::sortDataRows(int column) {
     std::vector<QCollatorSortKey> keys;
     keys.reserve(m_order.size() - 1);
     for (int row = 1; row < rowCount(); ++row)
-        keys.push_back(collator.sortKey(cell(column, row)));
+        // Folded first: some collation back ends ignore the case setting in sort keys.
+        keys.push_back(collator.sortKey(cellView(column, row).toString().toCaseFolded()));
     std::vector<std::uint32_t> positions(keys.size());
     std::iota(positions.begin(), positions.end(), 0u);
     std::stable_sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -152,7 +153,7 @@ GridTable GridTable::Builder::finish(int columns, const std::vector<int>& gridRo
 }
 
 GridTable GridTable::Builder::finish(int columns) {
-    std::vector<int> rows(size_t(storedRows()));
+    std::vector<int> rows(static_cast<size_t>(storedRows()));
     std::iota(rows.begin(), rows.end(), 0);
     return finish(columns, rows);
 }

@@ -48,7 +48,8 @@ GridTable readXlsFile(const QString& path) {
     if (freexl_open(QFile::encodeName(path).constData(), &handle.xls) != FREEXL_OK)
         throw FileError(unreadable);
     unsigned int info = 0;
-    if (freexl_get_info(handle.xls, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info)
+    if (freexl_get_info(handle.xls, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
+        info == FREEXL_BIFF_OBFUSCATED)
         throw FileError(unreadable + QStringLiteral(" È protetta da password."));
     unsigned int rows = 0;
     unsigned short columns = 0;

@@ -136,8 +136,8 @@ private slots:
         format_set_num_format(withTime, "[$-410]d mmmm yyyy hh:mm");
         lxw_format* money = workbook_add_format(book);
         format_set_num_format(money, "#,##0.00 \"€\";[Red]-#,##0.00");
-        const lxw_datetime birth = {1985, 12, 10, 0, 0, 0};
-        const lxw_datetime stamp = {2023, 3, 1, 8, 30, 0};
+        lxw_datetime birth = {1985, 12, 10, 0, 0, 0};
+        lxw_datetime stamp = {2023, 3, 1, 8, 30, 0};
         worksheet_write_string(first, 2, 1, "CODICE FISCALE", nullptr); // B3
         worksheet_write_number(first, 2, 2, 2.5, nullptr);
         worksheet_write_number(first, 2, 3, 12345, money);
