@@ -2,6 +2,7 @@
 
 #include "appbase/AppContext.h"
 #include "fiscalcode/FiscalCodeModule.h"
+#include "importexport/ImportModule.h"
 #include "members/MemberCardModule.h"
 #include "members/MembersTableModule.h"
 #include "schools/SchoolsModule.h"
@@ -12,5 +13,6 @@ std::vector<std::unique_ptr<ShellModule>> createModules(AppContext& context) {
     modules.push_back(std::make_unique<MemberCardModule>(context));
     modules.push_back(std::make_unique<FiscalCodeModule>(context));
     modules.push_back(std::make_unique<SchoolsModule>(context));
+    modules.push_back(std::make_unique<ImportModule>(context));
     return modules;
 }
