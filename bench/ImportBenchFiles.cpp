@@ -3,7 +3,6 @@
 #include "common/TextFile.h"
 
 #include <QFile>
-
 #include <zip.h>
 
 namespace {
@@ -24,7 +23,8 @@ QByteArray xmlEscaped(const QString& text) {
 
 void writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entries) {
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     for (const auto& [name, bytes] : entries) {
         zip_source_t* source =
             zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
@@ -100,7 +100,8 @@ QString nationalXlsx(int rows, qint64* rawTextBytes) {
                                   "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
               {"xl/workbook.xml",
                "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/"
-               "spreadsheetml/2006/main\" xmlns:r=\"" + rel +
+               "spreadsheetml/2006/main\" xmlns:r=\"" +
+                   rel +
                    "\"><sheets><sheet name=\"Iscritti\" sheetId=\"1\" r:id=\"rId1\"/></sheets>"
                    "</workbook>"},
               {"xl/_rels/workbook.xml.rels",

@@ -1,8 +1,8 @@
 // The import tab's work on a national file: reading a 100,000-row x 22-column .xlsx and CSV
 // against Python's readers (openpyxl read-only, the csv module), the grid's memory, and the
 // import and update of 50,000 members against bare prepared statements in one transaction.
-#include "ImportBenchFiles.h"
 #include "DatabaseSetup.h"
+#include "ImportBenchFiles.h"
 #include "data/Connection.h"
 #include "importexport/CsvReader.h"
 #include "importexport/NationalImport.h"
@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -87,7 +86,8 @@ DatabaseTarget freshDatabase() {
 }
 
 std::shared_ptr<const GridTable> membersGrid() {
-    static const auto grid = std::make_shared<const GridTable>(readCsvFile(nationalCsv(kMembers + 1)));
+    static const auto grid =
+        std::make_shared<const GridTable>(readCsvFile(nationalCsv(kMembers + 1)));
     return grid;
 }
 

@@ -4,7 +4,6 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
-
 #include <algorithm>
 #include <numeric>
 

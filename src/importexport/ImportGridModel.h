@@ -3,7 +3,6 @@
 #include "GridTable.h"
 
 #include <QAbstractTableModel>
-
 #include <memory>
 
 // The import grid's table for a view: grid row 0 is the horizontal header, data rows 1 to

@@ -34,8 +34,8 @@ std::vector<MemberKey> shownMembers(Dataset& members) {
     const int cf = members.fieldIndex(QStringLiteral("CF"));
     const int grade = members.fieldIndex(QStringLiteral("GRADO"));
     for (int p = 0; p < members.recordCount(); ++p)
-        keys.push_back({members.valueAt(p, id), members.valueAt(p, cf),
-                        members.valueAt(p, grade).toString()});
+        keys.push_back(
+            {members.valueAt(p, id), members.valueAt(p, cf), members.valueAt(p, grade).toString()});
     return keys;
 }
 
@@ -134,8 +134,8 @@ void ImportTab::reset() {
 
 void ImportTab::bGestioneGridImportazione() {
     if (grid()->rowCount() < 3) {
-        m_context.prompter.error(kCheckCaption,
-                                 QStringLiteral("Seleziona il file XLS o CSV da cui importare i dati."));
+        m_context.prompter.error(
+            kCheckCaption, QStringLiteral("Seleziona il file XLS o CSV da cui importare i dati."));
         return;
     }
     const std::optional<QString> choice = m_context.prompter.chooseFromMenu(
@@ -212,18 +212,19 @@ void ImportTab::ImportaDaDbNazionale() {
     m_ui->LabelRowCount->setText(QString::number(grid()->dataRowCount()));
     dm.openBase(dm.ISC);
     int done = 0;
-    import.onRow = [&](int row) {
-        ++done;
-        m_pump->step([&] {
-            m_ui->LabelCurRow->setText(QString::number(row));
-            m_ui->ProgressImportazione->setValue(done);
-        });
-    };
-    import.onWritten = [&](const QStringList& lines) {
-        m_written += int(lines.size());
-        appendToList(lines);
-    };
-    runLong(int(plan.newRows.size()), [&] { import.run(plan); }, [&] {
+    import.onRow = [&](int row) { ++done;
+    m_pump->step([&] {
+        m_ui->LabelCurRow->setText(QString::number(row));
+        m_ui->ProgressImportazione->setValue(done);
+    });
+};
+import.onWritten = [&](const QStringList& lines) { m_written += int(lines.size());
+appendToList(lines);
+}
+;
+runLong(
+    int(plan.newRows.size()), [&] { import.run(plan); },
+    [&] {
         appendToList(plan.skippedLines(*grid()));
         finishList(m_written);
         dm.openBase(dm.ISC);
@@ -231,7 +232,7 @@ void ImportTab::ImportaDaDbNazionale() {
             m_context.ContaIscritti();
         dm.ISC.first();
     });
-    m_ui->LabelCurRow->setText(QString::number(grid()->dataRowCount()));
+m_ui->LabelCurRow->setText(QString::number(grid()->dataRowCount()));
 }
 
 void ImportTab::AggiornaDaDbNazionale() {
@@ -257,10 +258,12 @@ void ImportTab::AggiornaDaDbNazionale() {
         m_written += int(lines.size());
         appendToList(lines);
     };
-    runLong(int(plan.matches.size()), [&] { update.run(plan); }, [&] {
-        finishList(m_written);
-        dm.ISC.refresh(); // shows what was written, keeping the list's filter and order
-        dm.ISC.first();
-    });
+    runLong(
+        int(plan.matches.size()), [&] { update.run(plan); },
+        [&] {
+            finishList(m_written);
+            dm.ISC.refresh(); // shows what was written, keeping the list's filter and order
+            dm.ISC.first();
+        });
     m_ui->LabelCurRow->setText(QString::number(dm.ISC.recordCount()));
 }

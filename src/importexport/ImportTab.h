@@ -3,7 +3,6 @@
 #include "GridTable.h"
 
 #include <QWidget>
-
 #include <memory>
 
 struct AppContext;

@@ -5,7 +5,6 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,8 +16,8 @@ class Connection;
 struct NationalImportPlan {
     std::vector<int> newRows; // grid rows that become members, in grid order
     int alreadyRegistered = 0;
-    int repeatedInFile = 0;   // rows whose code an earlier row of the file already brings
-    int withoutCode = 0;      // rows whose fiscal-code cell is blank
+    int repeatedInFile = 0;        // rows whose code an earlier row of the file already brings
+    int withoutCode = 0;           // rows whose fiscal-code cell is blank
     std::vector<int> notACodeRows; // rows whose fiscal-code cell is no fiscal code (a title row)
 
     // The line the confirmation question adds.

@@ -112,9 +112,9 @@ std::optional<QDate> dateCell(const GridTable& grid, int column, int row) {
     const int day = dayFirst ? digits(text, 0, 2) : digits(text, 8, 2);
     const QDate date(year, month, day);
     if (year < 0 || month < 0 || day < 0 || !date.isValid()) {
-        conversionFailed(column, row,
-                         QStringLiteral("\"%1\" non è una data valida (AAAA-MM-GG o GG/MM/AAAA).")
-                             .arg(text));
+        conversionFailed(
+            column, row,
+            QStringLiteral("\"%1\" non è una data valida (AAAA-MM-GG o GG/MM/AAAA).").arg(text));
     }
     return date;
 }
@@ -133,8 +133,9 @@ QString sexFromFiscalCode(const GridTable& grid, int row) {
     bool ok = false;
     const int day = code.mid(9, 2).trimmed().toInt(&ok);
     if (!ok) {
-        conversionFailed(FiscalCode, row,
-                         QStringLiteral("i caratteri 10-11 di \"%1\" non sono un numero.").arg(code));
+        conversionFailed(
+            FiscalCode, row,
+            QStringLiteral("i caratteri 10-11 di \"%1\" non sono un numero.").arg(code));
     }
     return day < 41 ? QStringLiteral("M") : QStringLiteral("F");
 }

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
-
 #include <optional>
 
 // The conversions from a row of the national database file to a member's columns, the

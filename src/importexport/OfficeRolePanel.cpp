@@ -21,20 +21,23 @@ OfficeRolePanel::OfficeRolePanel(AppContext& context, QWidget* parent)
       m_updates(std::make_unique<OfficeRoleUpdates>(context.dm, context.prompter)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_office = addButton("bAggiornaUfficioISC", QStringLiteral("Ufficio"),
-                         QStringLiteral("Aggiorna il campo *Ufficio* in base al campo *Istituto (alias)*"));
+    m_office = addButton(
+        "bAggiornaUfficioISC", QStringLiteral("Ufficio"),
+        QStringLiteral("Aggiorna il campo *Ufficio* in base al campo *Istituto (alias)*"));
     m_allOffices = addAllBox("cboxTuttiUfficio",
                              QStringLiteral("Metti la spunta per aggiornare il campo *Ufficio* di "
                                             "tutti gli iscritti selezionati"));
     m_officeReading = addCounter("LabelAggUfficio", kReadingHint);
     m_officeUpdated = addCounter("LabelAggUfficioTrovati", kUpdatedHint);
-    m_role = addButton("bAggiornaRuolo", QStringLiteral("Ruolo"),
-                       QStringLiteral("Aggiorna il campo *Ruolo* in base al campo *Ruolo-qualifica*"));
+    m_role =
+        addButton("bAggiornaRuolo", QStringLiteral("Ruolo"),
+                  QStringLiteral("Aggiorna il campo *Ruolo* in base al campo *Ruolo-qualifica*"));
     m_allRoles = addAllBox("cboxTuttiCodiceStato", QString());
     m_roleReading = addCounter("LabelAggRuolo", kReadingHint);
     m_roleUpdated = addCounter("LabelAggRuoloTrovati", kUpdatedHint);
     layout->addStretch();
-    connect(m_office, &QToolButton::clicked, this, Guard::slot([this] { bAggiornaUfficioISCClick(); }));
+    connect(m_office, &QToolButton::clicked, this,
+            Guard::slot([this] { bAggiornaUfficioISCClick(); }));
     connect(m_role, &QToolButton::clicked, this, Guard::slot([this] { bAggiornaRuoloClick(); }));
     m_updates->countMembers = [this] {
         if (m_context.ContaIscritti)
@@ -44,7 +47,8 @@ OfficeRolePanel::OfficeRolePanel(AppContext& context, QWidget* parent)
 
 OfficeRolePanel::~OfficeRolePanel() = default;
 
-QToolButton* OfficeRolePanel::addButton(const char* name, const QString& text, const QString& hint) {
+QToolButton* OfficeRolePanel::addButton(const char* name, const QString& text,
+                                        const QString& hint) {
     auto* button = new QToolButton(this);
     button->setObjectName(QString::fromLatin1(name));
     button->setText(text);

@@ -12,7 +12,8 @@ namespace {
 
 const QString kFieldCaption = QStringLiteral("Zelva: verifica campo");
 const QString kConfirmCaption = QStringLiteral("Zelva: richiesta di conferma");
-const QString kSkipNote = QStringLiteral("\n\nN.B. I campi non confrontabili o vuoti saranno saltati.");
+const QString kSkipNote =
+    QStringLiteral("\n\nN.B. I campi non confrontabili o vuoti saranno saltati.");
 
 } // namespace
 

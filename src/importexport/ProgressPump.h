@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QElapsedTimer>
-
 #include <functional>
 
 // Lets the event loop run now and then during a long operation on the interface thread,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // What the role rules derive from a member's role-and-qualification text: the role

@@ -4,8 +4,7 @@
 
 // Calls line(QStringView) for every line of a text. A line ends at CR, LF or CR LF; a last
 // line without an end counts, an empty text has no lines.
-template <typename LineFn>
-void forEachLine(QStringView text, LineFn&& line) {
+template <typename LineFn> void forEachLine(QStringView text, LineFn&& line) {
     const QChar* p = text.data();
     const QChar* const end = p + text.size();
     while (p < end) {

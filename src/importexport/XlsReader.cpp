@@ -5,9 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <freexl.h>
-
 #include <memory>
 
 namespace {
@@ -59,7 +57,8 @@ GridTable readXlsFile(const QString& path) {
 
     const auto cellAt = [&](unsigned r, unsigned c) {
         FreeXL_CellValue cell;
-        if (freexl_get_cell_value(handle.xls, r, static_cast<unsigned short>(c), &cell) != FREEXL_OK)
+        if (freexl_get_cell_value(handle.xls, r, static_cast<unsigned short>(c), &cell) !=
+            FREEXL_OK)
             throw FileError(unreadable);
         return cell;
     };

@@ -23,8 +23,8 @@ QString folderOf(const QString& part) {
 // The relationships of a part, by id, with targets resolved to part names.
 QHash<QString, Relationship> readRelationships(ZipArchive& zip, const QString& part) {
     const QString folder = folderOf(part);
-    const QString relsPart = folder + QStringLiteral("_rels/") + part.mid(folder.size()) +
-                             QStringLiteral(".rels");
+    const QString relsPart =
+        folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");
     QHash<QString, Relationship> relationships;
     if (!zip.contains(relsPart))
         return relationships;
@@ -116,7 +116,8 @@ XlsxWorkbook readWorkbook(ZipArchive& zip) {
         }
     }
     if (workbook.firstSheetPart.isEmpty())
-        throw FileError(QStringLiteral("La cartella di lavoro non contiene alcun foglio di lavoro."));
+        throw FileError(
+            QStringLiteral("La cartella di lavoro non contiene alcun foglio di lavoro."));
     return workbook;
 }
 

@@ -6,7 +6,6 @@
 #include "common/AppError.h"
 
 #include <QString>
-
 #include <algorithm>
 #include <cmath>
 
@@ -48,8 +47,8 @@ bool parseReference(QStringView ref, int& column, int& row) {
 void includeDimension(QStringView ref, CellRange& range) {
     const qsizetype colon = ref.indexOf(u':');
     int column = 0, row = 0;
-    for (QStringView corner : {ref.left(colon < 0 ? ref.size() : colon),
-                               colon < 0 ? ref : ref.sliced(colon + 1)}) {
+    for (QStringView corner :
+         {ref.left(colon < 0 ? ref.size() : colon), colon < 0 ? ref : ref.sliced(colon + 1)}) {
         if (parseReference(corner, column, row) && row >= 0)
             range.include(row, column);
     }
@@ -187,8 +186,8 @@ QString SheetReader::cellText() const {
     const double number = m_value.toDouble(&ok);
     if (!ok)
         return m_value;
-    const bool date = m_style >= 0 && size_t(m_style) < m_dateStyles.size() &&
-                      m_dateStyles[size_t(m_style)];
+    const bool date =
+        m_style >= 0 && size_t(m_style) < m_dateStyles.size() && m_dateStyles[size_t(m_style)];
     if (date) {
         const QString text = SpreadsheetValues::serialDateText(number, m_workbook.date1904);
         if (!text.isEmpty())

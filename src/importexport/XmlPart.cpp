@@ -22,7 +22,8 @@ QXmlStreamReader::TokenType XmlPart::next() {
         fail(QStringLiteral("usa un'entità XML non ammessa"));
     case QXmlStreamReader::StartElement:
         if (++m_depth > kMaxDepth)
-            fail(QStringLiteral("ha elementi annidati oltre il limite di %1 livelli").arg(kMaxDepth));
+            fail(QStringLiteral("ha elementi annidati oltre il limite di %1 livelli")
+                     .arg(kMaxDepth));
         break;
     case QXmlStreamReader::EndElement:
         --m_depth;

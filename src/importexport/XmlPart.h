@@ -3,7 +3,6 @@
 #include "ZipArchive.h"
 
 #include <QXmlStreamReader>
-
 #include <memory>
 
 // One XML part of a zip package read as a stream, with the rules for outside files: a

@@ -3,7 +3,6 @@
 #include "common/AppError.h"
 
 #include <QFile>
-
 #include <zip.h>
 
 namespace {
@@ -27,8 +26,7 @@ const ZipArchive::Limits ZipArchive::kDefaultLimits{
 // sizes lie cannot make it grow beyond them.
 class ZipArchive::EntryDevice : public ZipArchive::Entry {
 public:
-    EntryDevice(zip_file* file, QString name, qint64 declared, qint64& totalRead,
-                qint64 maxTotal)
+    EntryDevice(zip_file* file, QString name, qint64 declared, qint64& totalRead, qint64 maxTotal)
         : m_file(file), m_name(std::move(name)), m_declared(declared), m_totalRead(totalRead),
           m_maxTotal(maxTotal) {
         QIODevice::open(QIODevice::ReadOnly);

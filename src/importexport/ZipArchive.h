@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
-
 #include <memory>
 
 struct zip;
@@ -15,10 +14,10 @@ struct zip_file;
 class ZipArchive {
 public:
     struct Limits {
-        qint64 maxEntryBytes;    // uncompressed size of one entry
-        qint64 maxTotalBytes;    // uncompressed size of all entries read
-        double maxRatio;         // uncompressed / compressed size of one entry
-        qint64 ratioFloorBytes;  // entries smaller than this are not held to the ratio
+        qint64 maxEntryBytes;   // uncompressed size of one entry
+        qint64 maxTotalBytes;   // uncompressed size of all entries read
+        double maxRatio;        // uncompressed / compressed size of one entry
+        qint64 ratioFloorBytes; // entries smaller than this are not held to the ratio
     };
     static const Limits kDefaultLimits;
 

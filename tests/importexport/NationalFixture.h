@@ -6,7 +6,6 @@
 
 #include <QMap>
 #include <QStringList>
-
 #include <memory>
 
 // A row of the national database file: its 22 columns, empty but for the given ones.
@@ -19,7 +18,8 @@ inline QString nationalRow(const QMap<int, QString>& cells) {
 
 // The grid of a national file laid out as a spreadsheet puts it: a header row, then the rows.
 inline std::shared_ptr<const GridTable> nationalGrid(const QStringList& rows) {
-    return std::make_shared<const GridTable>(readCsvText(u"1;2;3\n" + rows.join(u'\n')));
+    return std::make_shared<const GridTable>(
+        readCsvText(QStringLiteral("1;2;3\n") + rows.join(u'\n')));
 }
 
 // A fresh register on a connection of its own.
@@ -31,7 +31,8 @@ struct RegisterFixture {
         conn.setTarget(db.target());
         conn.connect();
     }
-    void addMember(int id, const QVariant& cf, const QString& surname, const QVariantMap& more = {}) {
+    void addMember(int id, const QVariant& cf, const QString& surname,
+                   const QVariantMap& more = {}) {
         QVariantMap values = more;
         values.insert("ID", id);
         values.insert("CF", cf);

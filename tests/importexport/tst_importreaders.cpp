@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <xlsxwriter.h>
 
 using Rows = QList<QStringList>;
@@ -168,7 +167,8 @@ private slots:
                              "</sheetData>"));
         const GridTable table = readImportFile(path("inline.xlsx"), ImportFileKind::Spreadsheet);
         QCOMPARE(headerRow(table), (QStringList{"1", "2", "3"}));
-        QCOMPARE(dataRows(table), (Rows{{"Riga\r\nuno", "", ""}, {"", "", ""}, {"", "1,5", "a b"}}));
+        QCOMPARE(dataRows(table),
+                 (Rows{{"Riga\r\nuno", "", ""}, {"", "", ""}, {"", "1,5", "a b"}}));
     }
 
     void refusesHostileWorkbooks_data() {
@@ -224,14 +224,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("xlsx of text") << "text.xlsx" << QByteArray("not a zip at all");
-        QTest::newRow("truncated zip") << "cut.xlsx" << QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10);
+        QTest::newRow("truncated zip")
+            << "cut.xlsx" << QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10);
         QTest::newRow("xls of text") << "text.xls" << QByteArray("not a workbook");
     }
     void refusesFilesThatAreNoWorkbook() {
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         writeBytes(path(name), bytes);
-        QVERIFY_THROWS_EXCEPTION(FileError, readImportFile(path(name), ImportFileKind::Spreadsheet));
+        QVERIFY_THROWS_EXCEPTION(FileError,
+                                 readImportFile(path(name), ImportFileKind::Spreadsheet));
     }
 
     void xlsReadsTheFirstSheetFromItsUsedRange() {
@@ -246,11 +248,10 @@ private slots:
     void failedReadLeavesTheGridAsItWas_data() {
         QTest::addColumn<ImportFileKind>("kind");
         QTest::addColumn<QStringList>("header");
-        QTest::newRow("spreadsheet") << ImportFileKind::Spreadsheet
-                                     << QStringList{"1", "2", "3"};
+        QTest::newRow("spreadsheet") << ImportFileKind::Spreadsheet << QStringList{"1", "2", "3"};
         QTest::newRow("csv") << ImportFileKind::Csv << QStringList{"", "", "", ""};
-        QTest::newRow("send report") << ImportFileKind::SendReport
-                                     << QStringList{"N° invio", "E-mail", "Iscritto"};
+        QTest::newRow("send report")
+            << ImportFileKind::SendReport << QStringList{"N° invio", "E-mail", "Iscritto"};
     }
     void failedReadLeavesTheGridAsItWas() {
         QFETCH(ImportFileKind, kind);
@@ -266,7 +267,8 @@ private slots:
         GridTable table = readCsvText(u"titolo;n\nb;1\nA;2\nc;3\na;4\nB;5");
         table.sortDataRows(0);
         QCOMPARE(headerRow(table), (QStringList{"titolo", "n"}));
-        QCOMPARE(dataRows(table), (Rows{{"A", "2"}, {"a", "4"}, {"b", "1"}, {"B", "5"}, {"c", "3"}}));
+        QCOMPARE(dataRows(table),
+                 (Rows{{"A", "2"}, {"a", "4"}, {"b", "1"}, {"B", "5"}, {"c", "3"}}));
         table.sortDataRows(0);
         QCOMPARE(table.cell(1, 1), QString("2")); // the same click again changes nothing
     }

@@ -88,12 +88,13 @@ private slots:
 
     void importAsksWithTheCountsAndListsTheNewMembers() {
         const int before = members();
-        load(writeFile("nazionale.csv",
-                       (QStringList{"1;2;3", nationalRow({{1, "CODICE FISCALE"}}),
-                                    nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}, {3, "Mario"}}),
-                                    nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {3, "Lara"}})})
-                           .join('\n')
-                           .toUtf8()));
+        load(writeFile(
+            "nazionale.csv",
+            (QStringList{"1;2;3", nationalRow({{1, "CODICE FISCALE"}}),
+                         nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}, {3, "Mario"}}),
+                         nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {3, "Lara"}})})
+                .join('\n')
+                .toUtf8()));
         rig->prompter.answerText("IMPORTA iscritti dal database nazionale");
         rig->prompter.answerNo();
         ui().bGestioneGrid->click();
