@@ -1,6 +1,6 @@
-// The import tab's work on a national file: reading a 100,000-row x 22-column .xlsx and CSV
+// The importer tab's work on a national file: reading a 100,000-row x 22-column .xlsx and CSV
 // against Python's readers (openpyxl read-only, the csv module), the grid's memory, and the
-// import and update of 50,000 members against bare prepared statements in one transaction.
+// importer and update of 50,000 members against bare prepared statements in one transaction.
 #include "DatabaseSetup.h"
 #include "ImportBenchFiles.h"
 #include "data/Connection.h"
@@ -78,7 +78,7 @@ void BM_GridMemory(benchmark::State& state) {
 // A new empty register (the first line of the CSV is the grid's header row) for one measurement.
 DatabaseTarget freshDatabase() {
     DatabaseTarget target;
-    target.path = QStringLiteral("/tmp/zelvano-bench-import.fdb");
+    target.path = QStringLiteral("/tmp/zelvano-bench-importer.fdb");
     target.user = QStringLiteral("SYSDBA");
     QFile::remove(target.path);
     DatabaseSetup::createMainDatabase(target, DatabaseSetup::Writes::Asynchronous);
@@ -93,8 +93,8 @@ std::shared_ptr<const GridTable> membersGrid() {
 
 // Gives the register the file's members (the update's starting point).
 void fillRegister(Connection& connection) {
-    NationalImport import(connection, membersGrid());
-    import.run(import.plan());
+    NationalImport importer(connection, membersGrid());
+    importer.run(importer.plan());
 }
 
 void BM_ImportNewMembers(benchmark::State& state) {
@@ -104,8 +104,8 @@ void BM_ImportNewMembers(benchmark::State& state) {
         connection.setTarget(freshDatabase());
         connection.connect();
         state.ResumeTiming();
-        NationalImport import(connection, membersGrid());
-        state.counters["written"] = import.run(import.plan());
+        NationalImport importer(connection, membersGrid());
+        state.counters["written"] = importer.run(importer.plan());
     }
 }
 

@@ -51,14 +51,14 @@ void printLines(const QStringList& lines) {
 
 int importMembers(Connection& connection, const std::shared_ptr<const GridTable>& grid,
                   bool trial) {
-    NationalImport import(connection, grid);
-    const NationalImportPlan plan = import.plan();
+    NationalImport importer(connection, grid);
+    const NationalImportPlan plan = importer.plan();
     out() << plan.summary() << Qt::endl;
     printLines(plan.skippedLines(*grid));
     if (trial)
         return kAdminOk;
-    import.onWritten = printLines;
-    const int written = import.run(plan);
+    importer.onWritten = printLines;
+    const int written = importer.run(plan);
     out() << "Iscritti inseriti: " << written << Qt::endl;
     return kAdminOk;
 }

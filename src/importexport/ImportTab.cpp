@@ -202,8 +202,8 @@ void ImportTab::runLong(int steps, Work&& work, Closing&& closing) {
 void ImportTab::ImportaDaDbNazionale() {
     DataModule& dm = m_context.dm;
     dm.ISC.checkBrowseMode(); // what the card holds is stored before the register is read
-    NationalImport import(dm.Conn, grid());
-    const NationalImportPlan plan = import.plan();
+    NationalImport importer(dm.Conn, grid());
+    const NationalImportPlan plan = importer.plan();
     if (!confirm(QStringLiteral("Procedere con l'importazione dei nuovi iscritti?\n\nN.B. I dati "
                                 "degli iscritti già inseriti NON saranno MODIFICATI."),
                  plan.summary()))
@@ -212,27 +212,28 @@ void ImportTab::ImportaDaDbNazionale() {
     m_ui->LabelRowCount->setText(QString::number(grid()->dataRowCount()));
     dm.openBase(dm.ISC);
     int done = 0;
-    import.onRow = [&](int row) { ++done;
-    m_pump->step([&] {
-        m_ui->LabelCurRow->setText(QString::number(row));
-        m_ui->ProgressImportazione->setValue(done);
-    });
-};
-import.onWritten = [&](const QStringList& lines) { m_written += int(lines.size());
-appendToList(lines);
-}
-;
-runLong(
-    int(plan.newRows.size()), [&] { import.run(plan); },
-    [&] {
-        appendToList(plan.skippedLines(*grid()));
-        finishList(m_written);
-        dm.openBase(dm.ISC);
-        if (m_context.ContaIscritti)
-            m_context.ContaIscritti();
-        dm.ISC.first();
-    });
-m_ui->LabelCurRow->setText(QString::number(grid()->dataRowCount()));
+    importer.onRow = [&](int row) {
+        ++done;
+        m_pump->step([&] {
+            m_ui->LabelCurRow->setText(QString::number(row));
+            m_ui->ProgressImportazione->setValue(done);
+        });
+    };
+    importer.onWritten = [&](const QStringList& lines) {
+        m_written += int(lines.size());
+        appendToList(lines);
+    };
+    runLong(
+        int(plan.newRows.size()), [&] { importer.run(plan); },
+        [&] {
+            appendToList(plan.skippedLines(*grid()));
+            finishList(m_written);
+            dm.openBase(dm.ISC);
+            if (m_context.ContaIscritti)
+                m_context.ContaIscritti();
+            dm.ISC.first();
+        });
+    m_ui->LabelCurRow->setText(QString::number(grid()->dataRowCount()));
 }
 
 void ImportTab::AggiornaDaDbNazionale() {

@@ -129,7 +129,8 @@ std::optional<QString> payingCell(QStringView text) {
 }
 
 QString sexFromFiscalCode(const GridTable& grid, int row) {
-    const QStringView code = grid.cellView(FiscalCode, row);
+    // The code the member was matched by: blanks around it do not shift its characters.
+    const QStringView code = grid.cellView(FiscalCode, row).trimmed();
     bool ok = false;
     const int day = code.mid(9, 2).trimmed().toInt(&ok);
     if (!ok) {

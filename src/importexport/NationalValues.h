@@ -24,8 +24,8 @@ std::optional<QDate> dateCell(const GridTable& grid, int column, int row);
 // "Sì" gives "SI", "No" gives "NO" (without surrounding blanks); anything else none.
 std::optional<QString> payingCell(QStringView text);
 
-// Characters 10-11 of the fiscal-code cell as a number: below 41 "M", else "F". Throws
-// ConversionError naming the row when they are no number.
+// Characters 10-11 of the fiscal-code cell (without surrounding blanks) as a number: below 41 "M",
+// else "F". Throws ConversionError naming the row when they are no number.
 QString sexFromFiscalCode(const GridTable& grid, int row);
 
 // The school grade the update gives a member whose grade is now currentGrade.

@@ -146,8 +146,9 @@ int OfficeRoleUpdates::updateAll(const std::function<bool()>& updateMember) {
                 members.setValue(QStringLiteral("MODDATA2"), Clock::today());
                 members.post();
                 lastUpdated = members.bookmark();
+                ++updated;
                 if (onUpdated)
-                    onUpdated(++updated);
+                    onUpdated(updated);
             }
             // One transaction for all; the save stamps the row it stands on, an updated one.
             if (lastUpdated >= 0) {

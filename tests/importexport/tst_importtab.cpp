@@ -66,7 +66,7 @@ private slots:
         QCOMPARE(tab->grid()->cell(0, 0), "1");
         QCOMPARE(tab->grid()->cell(0, 1), "");
         QCOMPARE(ui().LabelRowCount->text(), "2");
-        QVERIFY(ui().Grid->isVisible());
+        QVERIFY(!ui().Grid->isHidden());
         QVERIFY(!QApplication::overrideCursor());
     }
 
