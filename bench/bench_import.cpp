@@ -1,8 +1,8 @@
 // The importer tab's work on a national file: reading a 100,000-row x 22-column .xlsx and CSV
 // against Python's readers (openpyxl read-only, the csv module), the grid's memory, and the
 // importer and update of 50,000 members against bare prepared statements in one transaction.
-#include "DatabaseSetup.h"
 #include "ImportBenchFiles.h"
+#include "admin/DatabaseSetup.h"
 #include "data/Connection.h"
 #include "importexport/CsvReader.h"
 #include "importexport/NationalImport.h"
