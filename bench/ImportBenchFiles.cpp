@@ -11,7 +11,7 @@ constexpr int kColumns = 22;
 
 QString fiscalCode(int row) {
     // 16 letters and digits, distinct for every row; characters 10-11 a day of the month.
-    return QStringLiteral("BNC%1A%2X%3Z")
+    return QStringLiteral("BN%1A%2X%3Z")
         .arg(row, 6, 10, QLatin1Char('0'))
         .arg(10 + row % 60, 2, 10, QLatin1Char('0'))
         .arg(row % 1000, 3, 10, QLatin1Char('0'));
@@ -49,6 +49,12 @@ QString nationalCell(int row, int column) {
         return QStringLiteral("19%1-0%2-1%3").arg(50 + row % 50).arg(1 + row % 9).arg(row % 10);
     case 7:
         return QStringLiteral("2020-09-01");
+    case 8:
+        return QString::number(100000 + row);
+    case 12:
+        return QStringLiteral("MIUR");
+    case 15:
+        return QStringLiteral("MO");
     case 13:
         return row % 2 ? QStringLiteral("Sì") : QStringLiteral("No");
     case 16:
