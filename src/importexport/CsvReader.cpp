@@ -34,6 +34,7 @@ void addField(GridTable::Builder& builder, int column, QStringView field) {
 
 GridTable readCsvText(QStringView text) {
     GridTable::Builder builder;
+    builder.reserveText(text.size()); // the cells' text is never longer than the file's
     int columns = 1;
     forEachLine(text, [&](QStringView line) {
         builder.startRow();

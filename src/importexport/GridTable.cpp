@@ -114,6 +114,10 @@ void GridTable::Builder::appendToCell(QStringView text) {
     m_table.m_text.append(text);
 }
 
+void GridTable::Builder::reserveText(qsizetype characters) {
+    m_table.m_text.reserve(std::min<qsizetype>(characters, kMaxText));
+}
+
 void GridTable::Builder::appendToCell(QChar c) {
     appendToCell(QStringView(&c, 1));
 }

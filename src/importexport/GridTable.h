@@ -67,6 +67,9 @@ public:
     void appendToCell(QChar c);
     void endCell();
 
+    // Room for this much cell text, when the reader knows it beforehand (no regrowth).
+    void reserveText(qsizetype characters);
+
     int storedRows() const { return int(m_table.m_rowStart.size()) - 1; }
     // The column after the last cell of the row being built.
     int rowWidth() const { return m_rowWidth; }

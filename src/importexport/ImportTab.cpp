@@ -1,5 +1,6 @@
 #include "ImportTab.h"
 
+#include "BackgroundWork.h"
 #include "ImportFile.h"
 #include "ImportGridModel.h"
 #include "NationalImport.h"
@@ -97,11 +98,26 @@ void ImportTab::loadFile(const QString& path) {
     if (kind == ImportFileKind::None)
         return; // nothing loaded: the grid keeps what it had
     try {
-        showGrid(std::make_shared<const GridTable>(readImportFile(path, kind)));
+        showGrid(std::make_shared<const GridTable>(readShowingProgress(path, kind)));
     } catch (...) {
         showGrid(std::make_shared<const GridTable>(gridAfterFailedRead(*grid(), kind)));
         throw;
     }
+}
+
+// A large workbook takes seconds: it is read on a worker thread while the window repaints
+// and the progress bar runs, with the tab's commands off.
+GridTable ImportTab::readShowingProgress(const QString& path, ImportFileKind kind) {
+    m_ui->bSelezionaFile->setEnabled(false);
+    m_ui->ProgressImportazione->setRange(0, 0);
+    m_ui->ProgressImportazione->show();
+    const auto restore = qScopeGuard([this] {
+        m_ui->ProgressImportazione->hide();
+        m_ui->bSelezionaFile->setEnabled(true);
+    });
+    GridTable table;
+    runInBackground([&] { table = readImportFile(path, kind); });
+    return table;
 }
 
 void ImportTab::showGrid(std::shared_ptr<const GridTable> table) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GridTable.h"
+#include "ImportFile.h"
 
 #include <QWidget>
 #include <memory>
@@ -41,6 +42,7 @@ public:
 
 private:
     void connectHandlers();
+    GridTable readShowingProgress(const QString& path, ImportFileKind kind);
     void showGrid(std::shared_ptr<const GridTable> table);
     void startList(const QString& title);
     void appendToList(const QStringList& lines);

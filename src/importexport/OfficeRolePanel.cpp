@@ -76,10 +76,7 @@ QLabel* OfficeRolePanel::addCounter(const char* name, const QString& hint) {
 OfficeRoleUpdates& OfficeRolePanel::updates(QLabel* reading, QLabel* updated) {
     reading->setText(QStringLiteral("0"));
     updated->setText(QStringLiteral("0"));
-    m_updates->onReading = [reading](const QString& text) {
-        reading->setText(text);
-        reading->repaint();
-    };
+    m_updates->onReading = [reading](const QString& text) { reading->setText(text); };
     m_updates->onUpdated = [updated](int count) { updated->setText(QString::number(count)); };
     return *m_updates;
 }

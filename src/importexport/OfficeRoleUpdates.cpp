@@ -1,12 +1,11 @@
 #include "OfficeRoleUpdates.h"
 
+#include "ProgressPump.h"
 #include "RoleRules.h"
 #include "common/AppError.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
 #include "data/DataModule.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -135,11 +134,12 @@ int OfficeRoleUpdates::updateAll(const std::function<bool()>& updateMember) {
         });
         members.setCachedUpdates(true);
         try {
+            ProgressPump pump;
             for (int k = 1; k <= count; ++k) {
-                QCoreApplication::processEvents();
                 members.setCurrentPosition(k - 1);
                 if (onReading)
                     onReading(QStringLiteral("%1 di %2").arg(k).arg(count));
+                pump.step(); // the counters repaint
                 if (!updateMember())
                     continue;
                 // Each member saved by itself would carry the day of its change.

@@ -9,11 +9,12 @@ ProgressPump::ProgressPump(int intervalMs) : m_intervalMs(intervalMs) {
 void ProgressPump::step(const std::function<void()>& show) {
     if (m_timer.elapsed() < m_intervalMs)
         return;
-    show();
+    if (show)
+        show();
     flush();
 }
 
 void ProgressPump::flush() {
-    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_timer.restart();
 }
