@@ -189,6 +189,23 @@ void ImportTab::appendToList(const QStringList& lines) {
         m_ui->MemoAggiorna->appendPlainText(lines.join(u'\n'));
 }
 
+std::function<void(int)> ImportTab::progressShower() {
+    return [this, done = 0](int current) mutable {
+        ++done;
+        m_pump->step([&] {
+            m_ui->LabelCurRow->setText(QString::number(current));
+            m_ui->ProgressImportazione->setValue(done);
+        });
+    };
+}
+
+std::function<void(const QStringList&)> ImportTab::writtenLister() {
+    return [this](const QStringList& lines) {
+        m_written += int(lines.size());
+        appendToList(lines);
+    };
+}
+
 void ImportTab::finishList(int written) {
     m_ui->LabelMemoCount->setText(QString::number(written));
 }
@@ -227,18 +244,8 @@ void ImportTab::ImportaDaDbNazionale() {
     startList(QStringLiteral("Iscritti inseriti"));
     m_ui->LabelRowCount->setText(QString::number(grid()->dataRowCount()));
     dm.openBase(dm.ISC);
-    int done = 0;
-    importer.onRow = [&](int row) {
-        ++done;
-        m_pump->step([&] {
-            m_ui->LabelCurRow->setText(QString::number(row));
-            m_ui->ProgressImportazione->setValue(done);
-        });
-    };
-    importer.onWritten = [&](const QStringList& lines) {
-        m_written += int(lines.size());
-        appendToList(lines);
-    };
+    importer.onRow = progressShower();
+    importer.onWritten = writtenLister();
     runLong(
         int(plan.newRows.size()), [&] { importer.run(plan); },
         [&] {
@@ -263,18 +270,8 @@ void ImportTab::AggiornaDaDbNazionale() {
                  plan.summary()))
         return;
     startList(QStringLiteral("Iscritti aggiornati"));
-    int done = 0;
-    update.onMember = [&](int member) {
-        ++done;
-        m_pump->step([&] {
-            m_ui->LabelCurRow->setText(QString::number(member));
-            m_ui->ProgressImportazione->setValue(done);
-        });
-    };
-    update.onWritten = [&](const QStringList& lines) {
-        m_written += int(lines.size());
-        appendToList(lines);
-    };
+    update.onMember = progressShower();
+    update.onWritten = writtenLister();
     runLong(
         int(plan.matches.size()), [&] { update.run(plan); },
         [&] {

@@ -4,6 +4,7 @@
 #include "ImportFile.h"
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 struct AppContext;
@@ -47,6 +48,11 @@ private:
     void startList(const QString& title);
     void appendToList(const QStringList& lines);
     void finishList(int written);
+    // For a run: the row or member being read goes to LabelCurRow and the steps done to
+    // the progress bar, repainted now and then.
+    std::function<void(int)> progressShower();
+    // For a run: the members it stored are listed and counted.
+    std::function<void(const QStringList&)> writtenLister();
     bool confirm(const QString& text, const QString& summary);
     // Runs work with the tab's commands off and the progress bar on, then the closing
     // steps, also when work failed.
