@@ -4,6 +4,7 @@
 #include "DatabaseSetup.h"
 #include "DemoInstallation.h"
 #include "FiscalCodeCommand.h"
+#include "ImportCommands.h"
 #include "appbase/Installation.h"
 #include "common/AppError.h"
 #include "common/IniFile.h"
@@ -34,6 +35,12 @@ const char* const kUsage =
     "  cf verifica TESTO                SI se il testo ha la forma di un codice fiscale\n"
     "  cf decodifica CODICE [--comuni PATH]\n"
     "                                   sesso, data e comune di nascita del codice\n"
+    "  import-grid FILE                 stampa la tabella che la scheda di importazione\n"
+    "                                   mostrerebbe per FILE (celle separate da TAB)\n"
+    "  import-national DATABASE FILE [--aggiorna] [--prova]\n"
+    "                                   importa (o con --aggiorna aggiorna) gli iscritti\n"
+    "                                   dal file del database nazionale; --prova mostra\n"
+    "                                   solo i conteggi e non scrive nulla\n"
     "\n"
     "DATABASE è un file locale oppure host:percorso (host/porta:percorso) su un server\n"
     "Firebird; l'account del server si legge da ISC_USER e ISC_PASSWORD.\n";
@@ -106,7 +113,9 @@ int runAdminCommand(const QStringList& args) {
         {QStringLiteral("create-comuni"), {createComuni, kUsage}},
         {QStringLiteral("add-user"), {addUser, kUsage}},
         {QStringLiteral("demo"), {demo, kUsage}},
-        {QStringLiteral("cf"), {runFiscalCodeCommand, kFiscalCodeUsage}}};
+        {QStringLiteral("cf"), {runFiscalCodeCommand, kFiscalCodeUsage}},
+        {QStringLiteral("import-grid"), {runImportGridCommand, kUsage}},
+        {QStringLiteral("import-national"), {runImportNationalCommand, kUsage}}};
     if (args.isEmpty() || args[0] == QLatin1String("--help")) {
         (args.isEmpty() ? err() : out()) << kUsage;
         return args.isEmpty() ? kAdminUsage : kAdminOk;

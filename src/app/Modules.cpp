@@ -3,6 +3,7 @@
 #include "appbase/AppContext.h"
 #include "fiscalcode/FiscalCodeModule.h"
 #include "mail/MailModule.h"
+#include "importexport/ImportModule.h"
 #include "members/MemberCardModule.h"
 #include "members/MembersTableModule.h"
 #include "schools/SchoolsModule.h"
@@ -14,5 +15,6 @@ std::vector<std::unique_ptr<ShellModule>> createModules(AppContext& context) {
     modules.push_back(std::make_unique<FiscalCodeModule>(context));
     modules.push_back(std::make_unique<SchoolsModule>(context));
     modules.push_back(std::make_unique<MailModule>(context));
+    modules.push_back(std::make_unique<ImportModule>(context));
     return modules;
 }

@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "DatabaseTarget.h"
+#include "PreparedStatement.h"
 #include "SqlTypes.h"
 
 #include <QHash>
@@ -46,6 +47,9 @@ public:
     SqlResult select(const QString& sql, const SqlParams& params = {});
     // Runs a statement that returns no rows; returns the number of rows it affected.
     int execute(const QString& sql, const SqlParams& params = {});
+
+    // A statement to run many times inside the caller's unit of work (see PreparedStatement).
+    PreparedStatement prepare(const QString& sql) { return PreparedStatement(m_db, sql); }
 
     void startTransaction();
     void commit();
