@@ -22,10 +22,12 @@ public:
     explicit MemberCardPage(AppContext& context, QWidget* parent = nullptr);
     ~MemberCardPage() override;
 
-    // The collaborator profile looks at the card without changing it.
+    // The collaborator profile looks at the card without changing it. Its controls work
+    // only while a member is shown.
     void setEditable(bool editable);
 
 private:
+    void updateControls();
     void bindFields();
     void connectLookupMenus();
     void connectQuickActions();
@@ -35,4 +37,6 @@ private:
     AppContext& m_context;
     QuickActions m_quickActions;
     MemberLookupMenus m_lookupMenus;
+    bool m_editable = true;
+    bool m_controlsEnabled = true; // as designed, until the first member or profile
 };

@@ -4,11 +4,40 @@
 #include "backup/TfFormGBAK.h"
 #include "data/Connection.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using Kind = FakePrompter::Kind;
+
+namespace {
+
+// Files of this process may not grow past a size for a scope: a disk about to fill up.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes) : m_handler(signal(SIGXFSZ, SIG_IGN)) {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        rlimit tight = m_saved;
+        tight.rlim_cur = rlim_t(bytes);
+        setrlimit(RLIMIT_FSIZE, &tight);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    sighandler_t m_handler;
+};
+
+} // namespace
 
 // The main window, login and logout, saved credentials and the idle clock, on an embedded
 // database.
@@ -52,6 +81,47 @@ private slots:
         QVERIFY(rig.tabVisible(rig.ui().Tab6));
         QVERIFY(!rig.tabVisible(rig.ui().Tab7));
         QVERIFY(!rig.tabVisible(rig.ui().Tab8));
+        QVERIFY(!rig.ui().ApriEMAILclient1->isEnabled());
+    }
+
+    // Only "A" grants the administrator's rights, also to the second login of a run; any
+    // other level works as a collaborator.
+    void profileFollowsTheLevelAfterAnAdministrator_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("administrator");
+        QTest::newRow("A") << "A" << true;
+        QTest::newRow("C") << "C" << false;
+        QTest::newRow("lower-case a") << "a" << false;
+        QTest::newRow("unknown X") << "X" << false;
+        QTest::newRow("blank") << " " << false;
+    }
+    void profileFollowsTheLevelAfterAnAdministrator() {
+        QFETCH(QString, level);
+        QFETCH(bool, administrator);
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        rig.addUser("utente", "pw", level);
+        rig.start();
+        rig.login("admin", "pw");
+        rig.ui().bCloseConn->click();
+        rig.login("utente", "pw");
+        QVERIFY(rig.ui().PageControl->isVisible());
+        for (QWidget* tab : {rig.ui().Tab5, rig.ui().Tab7, rig.ui().Tab8})
+            QCOMPARE(rig.tabVisible(tab), administrator);
+        QCOMPARE(rig.ui().ApriEMAILclient1->isEnabled(), administrator);
+        QCOMPARE(rig.ui().Scaricaaggiornadatabase1->isEnabled(), administrator);
+        QCOMPARE(rig.window->findChild<QWidget*>("NavIscAdm")->isHidden(), !administrator);
+    }
+
+    void loginFailingAfterTheConnectionKeepsTheCollaboratorProfile() {
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        rig.settings->writeAccountValue(2, 4, "non esadecimale");
+        rig.start();
+        rig.login("admin", "pw");
+        QCOMPARE(rig.prompter.last().kind, Kind::Error); // the stored mail password
+        for (QWidget* tab : {rig.ui().Tab5, rig.ui().Tab7, rig.ui().Tab8})
+            QVERIFY(!rig.tabVisible(tab));
         QVERIFY(!rig.ui().ApriEMAILclient1->isEnabled());
     }
 
@@ -154,10 +224,28 @@ private slots:
         QCOMPARE(rig.prompter.last().text, QStringLiteral("Inserisci le tue credenziali in entrambi i campi."));
     }
 
+    // A full disk between the two keys must not leave a user name without its password.
+    void savedLoginIsWrittenAsOnePair() {
+        ShellRig rig;
+        rig.start();
+        rig.settings->SaveLogin("AAAA", "BBBB");
+        rig.ui().eUSN->setText("mario");
+        rig.ui().ePSW->setText("password");
+        const qint64 size = QFileInfo(rig.settings->ini().path()).size();
+        {
+            // Room for the longer user name alone, not for both longer values.
+            const FileSizeLimit diskAlmostFull(size + 8);
+            rig.ui().bSalvaCredenziali->click();
+        }
+        QCOMPARE(rig.prompter.last().kind, Kind::Error);
+        QCOMPARE(rig.settings->LoadUsername(), QStringLiteral("AAAA"));
+        QCOMPARE(rig.settings->LoadPassword(), QStringLiteral("BBBB"));
+    }
+
     void brokenSavedCredentialFailsWithTheConversionError() {
         ShellRig rig;
         rig.start();
-        rig.settings->SaveUsername("ZZ");
+        rig.settings->SaveLogin("ZZ", QString());
         rig.ui().bLoginAutomatico->click();
         QCOMPARE(rig.prompter.last().kind, Kind::Error);
         QVERIFY(rig.prompter.last().text.contains("esadecimale"));
@@ -336,6 +424,20 @@ private slots:
         QVERIFY(rig.terminated);
     }
 
+    void recoveryQuestionShowsTheNormalPointer() {
+        ShellRig rig;
+        rig.start();
+        Connection& conn = rig.dm->Conn;
+        Qt::CursorShape during = Qt::WaitCursor;
+        rig.prompter.onQuestion = [&during] { during = QApplication::overrideCursor()->shape(); };
+        rig.prompter.answerNo();
+        conn.onBusy(true); // the database is at work when it finds the server gone
+        QVERIFY(!conn.onConnectionLost());
+        conn.onBusy(false);
+        QCOMPARE(during, Qt::ArrowCursor);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     void uncaughtFailuresAreShownAndTheLostConnectionAsksToRepeat() {
         ShellRig rig;
         rig.start();
@@ -345,6 +447,11 @@ private slots:
         rig.window->ApplicationEventsException(
             DatabaseError(Connection::kLostMessage + QStringLiteral(".\nError writing data")));
         QVERIFY(rig.prompter.asked(Kind::Message, "Esegui nuovamente l'interrogazione al database."));
+        // A save given up tells what became of the change.
+        rig.window->ApplicationEventsException(ConnectionAbandonedError(
+            Connection::kLostMessage + QStringLiteral("."), "Le modifiche non sono state salvate."));
+        QCOMPARE(rig.prompter.last().text, QStringLiteral("Le modifiche non sono state salvate.\n"
+                                                          "Esegui nuovamente l'interrogazione al database."));
     }
 };
 
