@@ -28,6 +28,7 @@ class TestConnectionRecovery : public QObject {
         };
         dm->FQ.execSql("INSERT INTO ISC (ID, COGN, NOME) VALUES (1, 'ROSSI', 'MARIO')");
         dm->FQ.execSql("INSERT INTO ISC (ID, COGN, NOME) VALUES (2, 'VERDI', 'ANNA')");
+        dm->FQ.execSql("SET GENERATOR GEN_ID_ISC TO 10"); // new members after these
         dm->openBase(dm->ISC);
     }
     int count(const QString& sql) {
