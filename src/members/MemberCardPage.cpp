@@ -159,11 +159,15 @@ void MemberCardPage::setEditable(bool editable) {
 }
 
 void MemberCardPage::updateControls() {
-    // Every field and command of the card acts on the member shown: with none, none works.
+    // Every field and command of the card acts on the member shown: with none, none works,
+    // except the actions that say so themselves.
     const bool enabled = m_editable && hasCurrentMember(m_context.dm);
-    if (enabled == m_controlsEnabled)
+    if (m_controlsEnabled == enabled && m_tellsWhyEnabled == m_editable)
         return;
     m_controlsEnabled = enabled;
+    m_tellsWhyEnabled = m_editable;
     MemberCardControls::setControlsEnabled(m_ui->PanelIscritto, enabled);
     m_ui->SESSO->setEnabled(false);
+    for (QWidget* tellsWhy : {m_ui->bGeneraCredenziali, m_ui->bCancellaCredenziali, m_ui->bCancCartaDoc})
+        tellsWhy->setEnabled(m_editable);
 }

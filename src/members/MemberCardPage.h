@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 struct AppContext;
 
@@ -38,5 +39,7 @@ private:
     QuickActions m_quickActions;
     MemberLookupMenus m_lookupMenus;
     bool m_editable = true;
-    bool m_controlsEnabled = true; // as designed, until the first member or profile
+    // What the card's controls were last set to (nothing yet: as designed).
+    std::optional<bool> m_controlsEnabled;
+    bool m_tellsWhyEnabled = true;
 };

@@ -1,4 +1,5 @@
 #include "ShellRig.h"
+#include "support/FileSizeLimit.h"
 
 #include "app/ConnectionAdmin.h"
 #include "backup/TfFormGBAK.h"
@@ -10,34 +11,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
-#include <csignal>
-
-#include <sys/resource.h>
-
 using Kind = FakePrompter::Kind;
 
-namespace {
-
-// Files of this process may not grow past a size for a scope: a disk about to fill up.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(qint64 bytes) : m_handler(signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit tight = m_saved;
-        tight.rlim_cur = rlim_t(bytes);
-        setrlimit(RLIMIT_FSIZE, &tight);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    sighandler_t m_handler;
-};
-
-} // namespace
 
 // The main window, login and logout, saved credentials and the idle clock, on an embedded
 // database.
@@ -228,18 +203,18 @@ private slots:
     void savedLoginIsWrittenAsOnePair() {
         ShellRig rig;
         rig.start();
-        rig.settings->SaveLogin("AAAA", "BBBB");
+        const ScrambleKey key = rig.settings->scrambleKey();
+        rig.settings->SaveLogin(EncryptStr("maria", key), EncryptStr("pw", key));
         rig.ui().eUSN->setText("mario");
         rig.ui().ePSW->setText("password");
-        const qint64 size = QFileInfo(rig.settings->ini().path()).size();
         {
-            // Room for the longer user name alone, not for both longer values.
-            const FileSizeLimit diskAlmostFull(size + 8);
+            // Room for a user name of the same length, none for the longer password.
+            const FileSizeLimit diskFull(QFileInfo(rig.settings->ini().path()).size());
             rig.ui().bSalvaCredenziali->click();
         }
         QCOMPARE(rig.prompter.last().kind, Kind::Error);
-        QCOMPARE(rig.settings->LoadUsername(), QStringLiteral("AAAA"));
-        QCOMPARE(rig.settings->LoadPassword(), QStringLiteral("BBBB"));
+        QCOMPARE(DecryptStr(rig.settings->LoadUsername(), key), QStringLiteral("maria"));
+        QCOMPARE(DecryptStr(rig.settings->LoadPassword(), key), QStringLiteral("pw"));
     }
 
     void brokenSavedCredentialFailsWithTheConversionError() {

@@ -1,5 +1,6 @@
 #include "common/AppError.h"
 #include "common/IniFile.h"
+#include "support/FileSizeLimit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -110,6 +111,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FileError, ini.deleteKey("SETUP", "Top"));
         QVERIFY(!QFileInfo(path).isFile()); // still the socket, not a new file
         ::close(socket);
+    }
+
+    void writeCutShortByAFullDiskLeavesTheFileWhole() {
+        const QByteArray before = "[INSTALLAZIONE]\nChiaveCodifica=1,2,3\n";
+        const QString path = write(before);
+        IniFile ini(path);
+        {
+            const FileSizeLimit diskFull(before.size() + 10);
+            QVERIFY_THROWS_EXCEPTION(FileError, ini.writeString("ACCOUNT1", "6", "Segreteria"));
+        }
+        QCOMPARE(read(path), before);
     }
 
     void unwritableFolderRaisesFileError() {
