@@ -86,7 +86,7 @@ IniFile::Text IniFile::readText() const {
     // would replace every setting (and the installation's key to the stored passwords).
     if (!f.open(QIODevice::ReadOnly))
         throw failure();
-    QByteArray bytes = f.readAll();
+    const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError || bytes.size() != f.size())
         throw failure();
     Text text;
