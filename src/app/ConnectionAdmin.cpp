@@ -6,21 +6,7 @@
 #include "data/DataModule.h"
 #include "common/Prompter.h"
 #include "widgets/Guard.h"
-
-#include <QApplication>
-
-namespace {
-
-// The normal pointer for a scope, over any wait cursor shown around it.
-class NormalCursor {
-public:
-    NormalCursor() { QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor)); }
-    ~NormalCursor() { QApplication::restoreOverrideCursor(); }
-    NormalCursor(const NormalCursor&) = delete;
-    NormalCursor& operator=(const NormalCursor&) = delete;
-};
-
-} // namespace
+#include "widgets/WaitCursor.h"
 
 ConnectionAdmin::ConnectionAdmin(MainWindow& window) : m_window(window) {
     Ui::TfMain& ui = window.ui();
@@ -86,12 +72,14 @@ bool ConnectionAdmin::ConnRecover() {
     m_window.setStatusText(0, QStringLiteral("Stato della connessione: INTERROTTA"));
     bool retry = false;
     {
-        // The question waits for the operator, not the database.
-        const NormalCursor answering;
+        // The question waits for the operator, not the database: the normal pointer over
+        // any wait cursor shown around it.
+        const OverrideCursor answering(Qt::ArrowCursor);
         Guard::run([&] {
             retry = m_window.context().prompter.question(
                 QStringLiteral("Zelva: ripristino connessione"),
-                QStringLiteral("La connessione al database si è interrotta. Vuoi connetterti nuovamente?"));
+                QStringLiteral(
+                    "La connessione al database si è interrotta. Vuoi connetterti nuovamente?"));
         });
     }
     if (!retry)

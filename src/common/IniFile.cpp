@@ -122,8 +122,8 @@ void IniFile::writeText(const Text& text) {
             return;
         }
     }
-    writeFileAtomically(m_path, (text.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) +
-                                    content.toUtf8());
+    writeFileAtomically(m_path,
+                        (text.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + content.toUtf8());
 }
 
 QString IniFile::readString(const QString& section, const QString& key,

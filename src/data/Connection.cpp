@@ -248,11 +248,12 @@ void Connection::rollback() {
 ColumnKinds::TableColumns Connection::readColumnKinds(const QString& table) {
     // A failure raises like any statement's: a lost connection is then recovered, and
     // nothing half-read is kept.
-    QSqlQuery q = run(QStringLiteral("SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE "
-                                     "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                                     "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                                     "WHERE RF.RDB$RELATION_NAME = ?"),
-                      {table}, true);
+    QSqlQuery q =
+        run(QStringLiteral("SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE "
+                           "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                           "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "WHERE RF.RDB$RELATION_NAME = ?"),
+            {table}, true);
     constexpr int kChar = 14, kBlob = 261, kTextSubType = 1;
     ColumnKinds::TableColumns columns;
     while (q.next()) {

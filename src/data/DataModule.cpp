@@ -208,14 +208,12 @@ void DataModule::bindPollRules() {
     POLL.hooks.beforeDelete = [this] {
         if (POLL.isEmpty())
             return true;
-        if (!m_prompter.question(
-                QStringLiteral("Zelva: conferma cancellazione sondaggio"),
-                QStringLiteral("Eliminare il sondaggio selezionato?\n\r\n\rN.B. Eliminando il "
-                               "sondaggio selezionato saranno cancellati anche tutti i dati ad "
-                               "esso collegati (risposte e voti ottenuti, votanti e sondaggi "
-                               "visionati.)")))
-            return false;
-        return true;
+        return m_prompter.question(
+            QStringLiteral("Zelva: conferma cancellazione sondaggio"),
+            QStringLiteral("Eliminare il sondaggio selezionato?\n\r\n\rN.B. Eliminando il "
+                           "sondaggio selezionato saranno cancellati anche tutti i dati ad "
+                           "esso collegati (risposte e voti ottenuti, votanti e sondaggi "
+                           "visionati.)"));
     };
     POLL.hooks.deleteDependents = [this] {
         const QVariant id = POLL.value(QStringLiteral("ID"));

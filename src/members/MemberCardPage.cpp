@@ -168,6 +168,7 @@ void MemberCardPage::updateControls() {
     m_tellsWhyEnabled = m_editable;
     MemberCardControls::setControlsEnabled(m_ui->PanelIscritto, enabled);
     m_ui->SESSO->setEnabled(false);
-    for (QWidget* tellsWhy : {m_ui->bGeneraCredenziali, m_ui->bCancellaCredenziali, m_ui->bCancCartaDoc})
+    for (QWidget* tellsWhy :
+         {m_ui->bGeneraCredenziali, m_ui->bCancellaCredenziali, m_ui->bCancCartaDoc})
         tellsWhy->setEnabled(m_editable);
 }

@@ -13,7 +13,6 @@
 
 using Kind = FakePrompter::Kind;
 
-
 // The main window, login and logout, saved credentials and the idle clock, on an embedded
 // database.
 class TestShell : public QObject {
@@ -423,10 +422,12 @@ private slots:
             DatabaseError(Connection::kLostMessage + QStringLiteral(".\nError writing data")));
         QVERIFY(rig.prompter.asked(Kind::Message, "Esegui nuovamente l'interrogazione al database."));
         // A save given up tells what became of the change.
-        rig.window->ApplicationEventsException(ConnectionAbandonedError(
-            Connection::kLostMessage + QStringLiteral("."), "Le modifiche non sono state salvate."));
-        QCOMPARE(rig.prompter.last().text, QStringLiteral("Le modifiche non sono state salvate.\n"
-                                                          "Esegui nuovamente l'interrogazione al database."));
+        rig.window->ApplicationEventsException(
+            ConnectionAbandonedError(Connection::kLostMessage + QStringLiteral("."),
+                                     "Le modifiche non sono state salvate."));
+        QCOMPARE(rig.prompter.last().text,
+                 QStringLiteral("Le modifiche non sono state salvate.\n"
+                                "Esegui nuovamente l'interrogazione al database."));
     }
 };
 

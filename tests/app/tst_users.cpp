@@ -68,17 +68,17 @@ private slots:
     // Only a missing field gets the required-fields message; a user who already exists gets
     // his own, and what was typed stays for the operator to mend.
     void duplicateUserShowsItsOwnMessageAndKeepsTheTyping() {
-        Guard::setHandler([this](const std::exception& e) {
-            prompter->error("Zelvano", messageOf(e));
-        });
+        Guard::setHandler(
+            [this](const std::exception& e) { prompter->error("Zelvano", messageOf(e)); });
         child<Navigator>("NavUTN")->button(Navigator::Insert)->click();
         QTest::keyClicks(child<QLineEdit>("USN_U"), "zeta");
         QTest::keyClicks(child<QLineEdit>("PSW_U"), "pw1");
         child<QComboBox>("cbRuoloUtente")->activated(1);
         Guard::setHandler({});
         QCOMPARE(prompter->last().kind, Kind::Error);
-        QCOMPARE(prompter->last().text, QStringLiteral("Attenzione: esiste già un utente con questo "
-                                                       "nome utente e questa password."));
+        QCOMPARE(prompter->last().text,
+                 QStringLiteral("Attenzione: esiste già un utente con questo "
+                                "nome utente e questa password."));
         QCOMPARE(dm->UTN.state(), Dataset::State::Insert);
         QCOMPARE(child<QLineEdit>("USN_U")->text(), QStringLiteral("zeta"));
         QCOMPARE(child<QLineEdit>("LEV")->text(), QStringLiteral("C"));

@@ -48,7 +48,8 @@ private slots:
     void storedSignaturesReadAsTheirLines_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("plain") << "Cordiali saluti§La Zelva" << QStringList{"Cordiali saluti", "La Zelva"};
+        QTest::newRow("plain") << "Cordiali saluti§La Zelva"
+                               << QStringList{"Cordiali saluti", "La Zelva"};
         QTest::newRow("quoted with section sign") << "\"a§b\"§c" << QStringList{"a§b", "c"};
         QTest::newRow("doubled quotes") << "\"dice \"\"ciao\"\"\"" << QStringList{"dice \"ciao\""};
         QTest::newRow("unclosed quote") << "\"aperta§b" << QStringList{"aperta§b"};

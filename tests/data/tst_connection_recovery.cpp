@@ -118,7 +118,8 @@ private slots:
         QCOMPARE(count("SELECT COUNT(*) FROM ISC"), newMember ? 3 : 2);
         QCOMPARE(count("SELECT COUNT(*) FROM ISC WHERE NOTE = 'dopo il riavvio'"), 1);
         // Only the saved member carries the stamp of the day.
-        const SqlResult stamped = dm->Conn.select("SELECT COGN, MODDATA2 FROM ISC WHERE MODDATA2 IS NOT NULL");
+        const SqlResult stamped =
+            dm->Conn.select("SELECT COGN, MODDATA2 FROM ISC WHERE MODDATA2 IS NOT NULL");
         QCOMPARE(int(stamped.rows.size()), 1);
         QCOMPARE(stamped.rows.front()[0].toString(), newMember ? "NUOVI" : "VERDI");
         QCOMPARE(stamped.rows.front()[1].toDate(), clock.today());
@@ -137,7 +138,8 @@ private slots:
             QFAIL("the save succeeded without a server");
         } catch (const ConnectionAbandonedError& e) {
             QVERIFY(e.message().startsWith("La connessione al database si è interrotta"));
-            QVERIFY2(e.consequence().contains("non sono state salvate"), qPrintable(e.consequence()));
+            QVERIFY2(e.consequence().contains("non sono state salvate"),
+                     qPrintable(e.consequence()));
         }
         QCOMPARE(asked, 1);
         QCOMPARE(dm->ISC.state(), Dataset::State::Browse);
@@ -145,7 +147,8 @@ private slots:
         QVERIFY(dm->ISC.isNull("MODDATA2"));
         QCOMPARE(dm->ISC.text("COGN"), QStringLiteral("VERDI"));
         QVERIFY(TestServers::firebirdCtl(*server, "start"));
-        QCOMPARE(count("SELECT COUNT(*) FROM ISC WHERE NOTE IS NOT NULL OR MODDATA2 IS NOT NULL"), 0);
+        QCOMPARE(count("SELECT COUNT(*) FROM ISC WHERE NOTE IS NOT NULL OR MODDATA2 IS NOT NULL"),
+                 0);
     }
 
     void givingUpKeepsRowsAndWritesNothing() {

@@ -26,7 +26,8 @@ class TestDataModule : public QObject {
     void addPollWithDependents() {
         dm->FQ.execSql("INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND) VALUES "
                        "(1, 'T', 'Q', CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)");
-        dm->FQ.execSql("INSERT INTO POLLRIS (ID_RIS, ID_POLL, RIS, NUM, VOTI) VALUES (1, 1, 'Sì', 1, 3)");
+        dm->FQ.execSql(
+            "INSERT INTO POLLRIS (ID_RIS, ID_POLL, RIS, NUM, VOTI) VALUES (1, 1, 'Sì', 1, 3)");
         dm->FQ.execSql("INSERT INTO POLLVOTI (ID_ISC, ID_POLL, ID_RIS) VALUES (9, 1, 1)");
         dm->FQ.execSql("INSERT INTO POLLUSER (ID_USER, ID_POLL) VALUES (9, 1)");
         dm->FQ.execSql("INSERT INTO POLLLOG (ID_LOG, ID_POLL) VALUES (1, 1)");

@@ -100,8 +100,8 @@ private slots:
         QTest::addColumn<QStringList>("selected");
         QTest::newRow("plain click") << "click" << QStringList{"VERDI"};
         QTest::newRow("plain arrow key") << "down" << QStringList{"GIALLI"};
-        QTest::newRow("ctrl-click extends") << "ctrl-click"
-                                            << QStringList{"BIANCHI", "NERI", "ROSSI", "VERDI"};
+        QTest::newRow("ctrl-click extends")
+            << "ctrl-click" << QStringList{"BIANCHI", "NERI", "ROSSI", "VERDI"};
     }
     void aNewSelectionGestureDropsHiddenRows() {
         QFETCH(QString, gesture);

@@ -388,8 +388,9 @@ private slots:
         clickRow(0);
         search(0, "");
         QCOMPARE(isc().selection().count(), 1);
-        QCOMPARE(isc().rowValue(isc().selection().ids().front(), isc().fieldIndex("COGN")).toString(),
-                 QStringLiteral("VIOLA"));
+        QCOMPARE(
+            isc().rowValue(isc().selection().ids().front(), isc().fieldIndex("COGN")).toString(),
+            QStringLiteral("VIOLA"));
         QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
     }
 };
