@@ -5,6 +5,8 @@
 #include "DemoInstallation.h"
 #include "FiscalCodeCommand.h"
 #include "ImportCommands.h"
+#include "InitCommand.h"
+#include "ZelvanoVersion.h"
 #include "appbase/Installation.h"
 #include "common/AppError.h"
 #include "common/IniFile.h"
@@ -25,6 +27,9 @@ const char* const kUsage =
     "  create-db DATABASE [--scrittura-asincrona]\n"
     "                                   crea il database principale vuoto (la scrittura\n"
     "                                   asincrona solo per database di prova)\n"
+    "  init CARTELLA --provincia PR --citta CITTA [OPZIONI]\n"
+    "                                   prepara l'installazione di un ufficio\n"
+    "                                   (zelvano-admin init --help per le opzioni)\n"
     "  create-comuni DATABASE [--csv F] crea il database dei comuni (COMUNI.FDB)\n"
     "  add-user [--db DATABASE | --install CARTELLA] UTENTE PASSWORD LIVELLO\n"
     "                                   aggiunge un utente del programma (livello A o C)\n"
@@ -41,6 +46,8 @@ const char* const kUsage =
     "                                   importa (o con --aggiorna aggiorna) gli iscritti\n"
     "                                   dal file del database nazionale; --prova mostra\n"
     "                                   solo i conteggi e non scrive nulla\n"
+    "\n"
+    "  --version                        mostra la versione\n"
     "\n"
     "DATABASE è un file locale oppure host:percorso (host/porta:percorso) su un server\n"
     "Firebird; l'account del server si legge da ISC_USER e ISC_PASSWORD.\n";
@@ -64,12 +71,13 @@ int createComuni(QStringList args) {
 }
 
 DatabaseTarget installationTarget(const QString& dir) {
-    const QString appPath = QDir(dir).absolutePath() + u'/';
-    if (!QFileInfo::exists(appPath + QStringLiteral("ZelvaConf.ini"))) {
-        throw UsageError{QStringLiteral("\"%1\" non contiene il file ZelvaConf.ini").arg(appPath)};
+    const DataFolder folder(QDir(dir).absolutePath());
+    if (!QFileInfo::exists(folder.settingsFile())) {
+        throw UsageError{
+            QStringLiteral("\"%1\" non contiene il file ZelvaConf.ini").arg(folder.path())};
     }
-    IniFile ini(appPath + QStringLiteral("ZelvaConf.ini"));
-    return Installation(ini, appPath).productionTarget();
+    IniFile ini(folder.settingsFile());
+    return Installation(ini, folder.path()).productionTarget();
 }
 
 int addUser(QStringList args) {
@@ -113,6 +121,7 @@ int runAdminCommand(const QStringList& args) {
         {QStringLiteral("create-comuni"), {createComuni, kUsage}},
         {QStringLiteral("add-user"), {addUser, kUsage}},
         {QStringLiteral("demo"), {demo, kUsage}},
+        {QStringLiteral("init"), {runInitCommand, kInitUsage}},
         {QStringLiteral("cf"), {runFiscalCodeCommand, kFiscalCodeUsage}},
         {QStringLiteral("import-grid"), {runImportGridCommand, kUsage}},
         {QStringLiteral("import-national"), {runImportNationalCommand, kUsage}}};
@@ -120,10 +129,18 @@ int runAdminCommand(const QStringList& args) {
         (args.isEmpty() ? err() : out()) << kUsage;
         return args.isEmpty() ? kAdminUsage : kAdminOk;
     }
+    if (args[0] == QLatin1String("--version")) {
+        out() << "zelvano-admin " << ZELVANO_VERSION << Qt::endl;
+        return kAdminOk;
+    }
     const auto command = commands.find(args[0]);
     if (command == commands.end()) {
         err() << "Comando sconosciuto: " << args[0] << "\n\n" << kUsage;
         return kAdminUsage;
+    }
+    if (args.size() == 2 && args[1] == QLatin1String("--help")) {
+        out() << command->second.usage;
+        return kAdminOk;
     }
     try {
         return command->second.run(args.mid(1));

@@ -2,23 +2,15 @@
 
 #include "DatabaseSetup.h"
 #include "DemoNationalFile.h"
+#include "NewInstallation.h"
 #include "SyntheticRegister.h"
-#include "appbase/Installation.h"
-#include "common/AppError.h"
-#include "common/IniFile.h"
-#include "common/Scrambler.h"
 #include "common/TextFile.h"
 #include "data/QibaseDatabase.h"
 
-#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 
 namespace {
-
-const char* const kFolders[] = {"Zelvano_Data",   "Zelvano_Mail-Inviate",
-                                "Zelvano_Report", "ZelvaTempData",
-                                "GBAK_Data",      "Zelvano_Allegati"};
 
 QString randomPassword(int length) {
     static const QString alphabet =
@@ -29,32 +21,22 @@ QString randomPassword(int length) {
     return p;
 }
 
-void writeInstallation(IniFile& ini, const QString& databasePassword) {
-    const QString s = QLatin1String(Installation::kSection);
-    const ScrambleKey key =
-        ScrambleKey::loadOrCreate(ini, s, QLatin1String(Installation::kScrambleKey));
-    const auto put = [&](const char* k, const QString& v) {
-        ini.writeString(s, QLatin1String(k), v);
-    };
-    put(Installation::kHomeProvince, QStringLiteral("MO"));
-    put(Installation::kHomeCity, QStringLiteral("MODENA"));
-    put(Installation::kDatabaseServer, QString());
-    put(Installation::kDatabasePath, QStringLiteral("Zelvano_Data/ZELVANO_DEMO.FDB"));
-    put(Installation::kRemoteUser, QStringLiteral("SYSDBA"));
-    put(Installation::kRemotePassword, EncryptStr(databasePassword, key));
-    put(Installation::kLocalUser, QStringLiteral("SYSDBA"));
-    put(Installation::kLocalPassword, EncryptStr(databasePassword, key));
-    put(Installation::kPortalHost, QStringLiteral("https://portale.zelva-morlengo.example"));
-    put(Installation::kTestPortalHost, QStringLiteral("https://test.zelva-morlengo.example"));
-    put(Installation::kHomePage, QStringLiteral("https://www.zelva-morlengo.example"));
-    put(Installation::kSupportAddress, QStringLiteral("assistenza@zelvano.example"));
-    put(Installation::kMakerMailAccount, QStringLiteral("assistenza@zelvano.example"));
+void writeInstallation(NewInstallation& setup, const QString& databasePassword) {
+    setup.setValue(Installation::kHomeProvince, QStringLiteral("MO"));
+    setup.setValue(Installation::kHomeCity, QStringLiteral("MODENA"));
+    setup.setValue(Installation::kDatabaseServer, QString());
+    setup.setValue(Installation::kDatabasePath, QStringLiteral("Zelvano_Data/ZELVANO_DEMO.FDB"));
+    setup.setValue(Installation::kRemoteUser, QStringLiteral("SYSDBA"));
+    setup.setSecret(Installation::kRemotePassword, databasePassword);
+    setup.setValue(Installation::kLocalUser, QStringLiteral("SYSDBA"));
+    setup.setSecret(Installation::kLocalPassword, databasePassword);
+    setup.setValue(Installation::kPortalHost, QStringLiteral("https://portale.zelva-morlengo.example"));
+    setup.setValue(Installation::kTestPortalHost, QStringLiteral("https://test.zelva-morlengo.example"));
+    setup.setValue(Installation::kHomePage, QStringLiteral("https://www.zelva-morlengo.example"));
+    setup.setValue(Installation::kSupportAddress, QStringLiteral("assistenza@zelvano.example"));
+    setup.setValue(Installation::kMakerMailAccount, QStringLiteral("assistenza@zelvano.example"));
     // The demo opens at a comfortable size (a real first start shows the minimal window).
-    const QString setup = QStringLiteral("SETUP");
-    ini.writeInteger(setup, QStringLiteral("Top"), 40);
-    ini.writeInteger(setup, QStringLiteral("Left"), 40);
-    ini.writeInteger(setup, QStringLiteral("Width"), 1280);
-    ini.writeInteger(setup, QStringLiteral("Height"), 860);
+    setup.placeWindow();
 }
 
 void fillDemoDatabase(const DatabaseTarget& target, int memberCount, const DemoCredentials& admin) {
@@ -72,43 +54,28 @@ void fillDemoDatabase(const DatabaseTarget& target, int memberCount, const DemoC
 namespace DemoInstallation {
 
 DemoCredentials create(const QString& dirPath, int memberCount) {
-    QDir dir(dirPath);
-    if (dir.exists(QStringLiteral("ZelvaConf.ini"))) {
-        throw AppError(
-            QStringLiteral("La cartella \"%1\" contiene già un'installazione.").arg(dirPath));
-    }
-    for (const char* folder : kFolders) {
-        if (!dir.mkpath(QLatin1String(folder)))
-            throw FileError(QStringLiteral("Impossibile creare la cartella \"%1\".").arg(folder));
-    }
-    const QString appPath = dir.absolutePath() + u'/';
+    NewInstallation setup(dirPath);
     const DemoCredentials admin{QStringLiteral("admin"), randomPassword(8)};
+    writeInstallation(setup, randomPassword(12));
 
-    IniFile ini(appPath + QStringLiteral("ZelvaConf.ini.nuovo"));
-    QFile::remove(ini.path());
-    writeInstallation(ini, randomPassword(12));
-    const Installation installation(ini, appPath);
-
-    DatabaseTarget main = installation.productionTarget();
+    DatabaseTarget main = setup.installation().productionTarget();
     QFile::remove(main.path);
     fillDemoDatabase(main, memberCount, admin);
     writeDemoNationalFile(main,
-                          appPath + QStringLiteral("Zelvano_Data/Esempio_database_nazionale.csv"));
-    QFile::remove(installation.comuniPath());
-    DatabaseSetup::createComuniDatabase(installation.comuniTarget());
+                          setup.folder().data() + QStringLiteral("/Esempio_database_nazionale.csv"));
+    setup.createComuniDatabase();
 
-    writeTextFile(appPath + QStringLiteral("Zelvano_Allegati/ZelvaUfficio.txt"),
+    const DataFolder& folder = setup.folder();
+    writeTextFile(folder.attachments() + QStringLiteral("/ZelvaUfficio.txt"),
                   SyntheticRegister::officeNames().join(QStringLiteral("\r\n")) +
                       QStringLiteral("\r\n"),
                   TextEncoding::Windows1252);
-    const QString credentials = appPath + QLatin1String(kCredentialsFile);
+    const QString credentials = folder.filePath(QLatin1String(kCredentialsFile));
     writeTextFile(credentials,
                   QStringLiteral("Utente: %1\nPassword: %2\n").arg(admin.user, admin.password),
                   TextEncoding::Utf8);
     QFile::setPermissions(credentials, QFile::ReadOwner | QFile::WriteOwner);
-    // The settings file appears last, so a failed creation can simply be run again.
-    if (!QFile::rename(ini.path(), appPath + QStringLiteral("ZelvaConf.ini")))
-        throw FileError(QStringLiteral("Impossibile creare il file \"ZelvaConf.ini\"."));
+    setup.finish();
     return admin;
 }
 

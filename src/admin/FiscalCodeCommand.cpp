@@ -2,12 +2,13 @@
 
 #include "AdminArgs.h"
 #include "AdminCommands.h"
+#include "appbase/DataFolder.h"
+#include "common/DataFolderChoice.h"
 #include "data/QibaseDatabase.h"
 #include "fiscalcode/ComuniLookup.h"
 #include "fiscalcode/FiscalCode.h"
 #include "fiscalcode/FiscalCodeDecoder.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
@@ -21,7 +22,9 @@ const char* const kFiscalCodeUsage =
     "\n"
     "SESSO è M o F, DATA è AAAA-MM-GG, CODICE è il codice catastale del comune o dello\n"
     "stato di nascita (una lettera e tre cifre). Senza --comuni la decodifica cerca il\n"
-    "comune in Zelvano_Data/COMUNI.FDB accanto al programma, se c'è.\n";
+    "comune in Zelvano_Data/COMUNI.FDB dell'installazione, se c'è: la cartella in\n"
+    "ZELVANO_INSTALLAZIONE, altrimenti quella accanto al programma o, per il programma\n"
+    "installato nel sistema, la cartella dei dati dell'utente.\n";
 
 namespace {
 
@@ -80,8 +83,8 @@ int verifica(const QStringList& args) {
     return kAdminOk;
 }
 
-// The municipalities database named by --comuni, else the installed one beside the tool;
-// empty when there is none.
+// The municipalities database named by --comuni, else the installation's; empty when there
+// is none.
 QString comuniPath(const QString& option) {
     if (!option.isEmpty()) {
         if (!QFileInfo(option).isFile())
@@ -90,7 +93,7 @@ QString comuniPath(const QString& option) {
         return QFileInfo(option).absoluteFilePath();
     }
     const QString installed =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/Zelvano_Data/COMUNI.FDB");
+        DataFolder(DataFolderChoice::forRunningProgram({}).path).comuniDatabase();
     return QFileInfo(installed).isFile() ? installed : QString();
 }
 

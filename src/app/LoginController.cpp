@@ -228,8 +228,7 @@ void LoginController::bCloseConnClick() {
     m_window.showConnectionClosed();
     m_window.idleClock().switchOff();
     ui.ApriEMAILclient1->setEnabled(false);
-    DelFilesFromDir(ctx.settings.appPath() + QStringLiteral("ZelvaTempData"), QStringLiteral("*"),
-                    false);
+    DelFilesFromDir(ctx.settings.dataFolder().temp(), QStringLiteral("*"), false);
     for (ShellModule* module : m_window.modules())
         module->onLogout();
     m_window.FormResize();

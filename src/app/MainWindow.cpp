@@ -2,6 +2,8 @@
 
 #include "ui_MainWindow.h"
 
+#include "ZelvanoVersion.h"
+
 #include "ConnectionAdmin.h"
 #include "IdleClock.h"
 #include "appbase/Installation.h"
@@ -42,6 +44,9 @@ MainWindow::MainWindow(Settings& settings, Installation& installation, Prompter&
     : QMainWindow(parent), m_ui(std::make_unique<Ui::TfMain>()), m_settings(settings),
       m_installation(installation), m_prompter(prompter), m_desktop(desktop) {
     m_ui->setupUi(this);
+    m_ui->LabelTitoloLogin->setText(QStringLiteral(" ZELVA NEXT | v.%1 del %2")
+                                        .arg(QStringLiteral(ZELVANO_VERSION),
+                                             QStringLiteral(ZELVANO_BUILD_DATE)));
     terminate = [] { std::_Exit(0); };
     m_ui->PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; }"));
     QPalette loginColours = m_ui->FloatPanel->palette();
@@ -104,7 +109,7 @@ QString MainWindow::statusText(int panel) const {
 void MainWindow::FormCreate() {
     m_settings.LoadFormPos(0, this);
     m_ui->eReportPath->setText(m_settings.LoadReportPath());
-    QDir(m_settings.appPath()).mkdir(QStringLiteral("Zelvano_Mail-Inviate"));
+    QDir().mkdir(m_settings.dataFolder().sentMail());
     connectMenu();
 }
 
@@ -259,11 +264,11 @@ void MainWindow::EsploraCartelleClick(int tag) {
     QString title;
     switch (tag) {
     case 0:
-        folder = m_settings.appPath();
+        folder = m_settings.dataFolder().path();
         title = QStringLiteral("Contenuto della cartella principale");
         break;
     case 1:
-        folder = m_settings.appPath() + QStringLiteral("Zelvano_Report");
+        folder = m_settings.dataFolder().reports();
         title = QStringLiteral("Contenuto della cartella Zelvano_Report");
         break;
     case 2:
@@ -273,7 +278,7 @@ void MainWindow::EsploraCartelleClick(int tag) {
         title = QStringLiteral("Contenuto della cartella condivisa Zelvano_Report");
         break;
     case 3:
-        folder = m_settings.appPath() + QStringLiteral("Zelvano_Mail-Inviate");
+        folder = m_settings.dataFolder().sentMail();
         title = QStringLiteral("Contenuto della cartella Zelvano_Mail-Inviate");
         break;
     default:

@@ -1,7 +1,9 @@
-#include "appbase/Installation.h"
 #include "MainWindow.h"
+#include "appbase/DataFolder.h"
+#include "appbase/Installation.h"
 #include "appbase/Settings.h"
 #include "common/AppError.h"
+#include "common/StartOptions.h"
 #include "data/DataModule.h"
 #include "widgets/Desktop.h"
 #include "widgets/Guard.h"
@@ -9,11 +11,24 @@
 #include "widgets/QtPrompter.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
 
 #include <memory>
 
 namespace {
+
+const char* const kUsage =
+    "Uso: zelvano [--installazione CARTELLA] [--verifica-avvio]\n"
+    "     zelvano --version\n"
+    "\n"
+    "  --installazione CARTELLA  la cartella dell'installazione condivisa dall'ufficio\n"
+    "                            (oppure la variabile ZELVANO_INSTALLAZIONE)\n"
+    "  --verifica-avvio          avvia il programma fino al pannello di accesso, poi esce\n"
+    "  --version                 mostra la versione\n";
+
+const QString kStartCheck = QStringLiteral("--verifica-avvio");
 
 // A failure thrown from an event handler that no guard caught still reaches the
 // application-wide handler instead of ending the program.
@@ -27,17 +42,47 @@ public:
     }
 };
 
+void printLine(FILE* stream, const QString& text) {
+    std::fputs((text + u'\n').toLocal8Bit().constData(), stream);
+}
+
+// The administrator's check after an installation: the program reached its login panel.
+int reportStartCheck(const MainWindow& window, const DataFolder& folder) {
+    const auto* loginPanel = window.findChild<QWidget*>(QStringLiteral("PanelLogin"));
+    if (!loginPanel || !loginPanel->isVisible()) {
+        printLine(stderr, QStringLiteral("Avvio non riuscito: il pannello di accesso non è visibile."));
+        return 1;
+    }
+    printLine(stdout, QStringLiteral("Avvio riuscito: pannello di accesso pronto. Installazione: %1")
+                          .arg(folder.path()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
+    const StartOptions options = StartOptions::read(argc, argv);
+    if (const std::optional<int> exitCode = options.answer(QStringLiteral("Zelvano"),
+                                                           QString::fromUtf8(kUsage)))
+        return *exitCode;
+
     ZelvanoApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("Zelvano"));
     installItalianTranslation(app);
-
-    const QString appPath = QDir(QCoreApplication::applicationDirPath()).absolutePath() + u'/';
-    Settings settings(appPath);
-    Installation installation(settings.ini(), appPath);
+    const bool startCheck = app.arguments().contains(kStartCheck);
     QtPrompter prompter;
+
+    std::optional<DataFolder> folder;
+    try {
+        folder = DataFolder::forRunningProgram(options.dataFolder);
+    } catch (const AppError& e) {
+        printLine(stderr, e.message());
+        if (!startCheck)
+            prompter.error(QStringLiteral("Zelva: avvio del programma"), e.message());
+        return 1;
+    }
+    Settings settings(folder->path());
+    Installation installation(settings.ini(), folder->path());
     SystemDesktop desktop;
 
     std::unique_ptr<MainWindow> window;
@@ -55,5 +100,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     window->show();
+    if (startCheck)
+        QTimer::singleShot(0, &app, [&] { app.exit(reportStartCheck(*window, *folder)); });
     return app.exec();
 }

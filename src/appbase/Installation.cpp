@@ -4,8 +4,7 @@
 
 #include <QDir>
 
-Installation::Installation(IniFile& ini, QString appPath)
-    : m_ini(ini), m_appPath(std::move(appPath)) {}
+Installation::Installation(IniFile& ini, const QString& folder) : m_ini(ini), m_folder(folder) {}
 
 QString Installation::value(const char* key, const QString& defaultValue) const {
     const QString v = m_ini.readString(QLatin1String(kSection), QLatin1String(key));
@@ -46,8 +45,8 @@ DatabaseTarget Installation::remoteTarget(const QString& path) const {
     DatabaseTarget t;
     t.host = databaseServer();
     t.port = databasePort();
-    // A local file may be named relative to the program's folder.
-    t.path = t.host.isEmpty() && QDir::isRelativePath(path) ? m_appPath + path : path;
+    // A local file may be named relative to the installation's folder.
+    t.path = t.host.isEmpty() && QDir::isRelativePath(path) ? m_folder.filePath(path) : path;
     t.user = remoteUser();
     t.password = remotePassword();
     return t;
@@ -57,11 +56,11 @@ DatabaseTarget Installation::productionTarget() const { return remoteTarget(data
 DatabaseTarget Installation::testTarget() const { return remoteTarget(testDatabasePath()); }
 
 QString Installation::localCopyPath() const {
-    return m_appPath + QStringLiteral("GBAK_Data/DBLOCALE_ZELVANO.FDB");
+    return m_folder.backup() + QStringLiteral("/DBLOCALE_ZELVANO.FDB");
 }
 
 QString Installation::comuniPath() const {
-    return m_appPath + QStringLiteral("Zelvano_Data/COMUNI.FDB");
+    return m_folder.comuniDatabase();
 }
 
 DatabaseTarget Installation::localCopyTarget() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolder.h"
 #include "common/IniFile.h"
 #include "common/Scrambler.h"
 #include "data/DatabaseTarget.h"
@@ -34,15 +35,15 @@ public:
 
     static constexpr int kDefaultFirebirdPort = 3050;
 
-    Installation(IniFile& ini, QString appPath);
+    // folder: the installation's folder, from which local database files are named.
+    Installation(IniFile& ini, const QString& folder);
 
-    const QString& appPath() const { return m_appPath; }
     QString homeProvince() const;
     QString homeCity() const;
     QString databaseServer() const; // empty: the database is a local file (embedded engine)
     int databasePort() const;       // 0 when not set
     // Default "/var/db/ZELVANO.FDB"; without a server, a relative path is taken from the
-    // program's folder.
+    // installation's folder.
     QString databasePath() const;
     QString testDatabasePath() const; // empty when the installation has no test database
     QString backupServer() const;   // defaults to the database server
@@ -59,8 +60,8 @@ public:
     // The three login targets.
     DatabaseTarget productionTarget() const;
     DatabaseTarget testTarget() const;
-    DatabaseTarget localCopyTarget() const; // AppPath + "GBAK_Data/DBLOCALE_ZELVANO.FDB"
-    DatabaseTarget comuniTarget() const;    // AppPath + "Zelvano_Data/COMUNI.FDB"
+    DatabaseTarget localCopyTarget() const; // "GBAK_Data/DBLOCALE_ZELVANO.FDB" of the folder
+    DatabaseTarget comuniTarget() const;    // "Zelvano_Data/COMUNI.FDB" of the folder
     QString localCopyPath() const;
     QString comuniPath() const;
 
@@ -70,5 +71,5 @@ private:
     DatabaseTarget remoteTarget(const QString& path) const;
 
     IniFile& m_ini;
-    QString m_appPath;
+    DataFolder m_folder;
 };

@@ -18,8 +18,7 @@ QString accountSection(int account) {
 
 } // namespace
 
-Settings::Settings(const QString& appPath)
-    : m_appPath(appPath), m_ini(appPath + QLatin1String(kFileName)) {}
+Settings::Settings(const QString& folder) : m_folder(folder), m_ini(m_folder.settingsFile()) {}
 
 int Settings::LoadFormPos(int index, QWidget* window) {
     if (index < 0 || index > 3)

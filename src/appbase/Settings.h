@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataFolder.h"
 #include "common/IniFile.h"
 #include "common/Scrambler.h"
 
@@ -11,17 +12,16 @@
 
 class QWidget;
 
-// The settings file "ZelvaConf.ini" beside the program. Every read and write goes straight
-// to the file. Secrets are scrambled by the callers (EncryptStr/DecryptStr with
+// The settings file "ZelvaConf.ini" of the installation's folder. Every read and write goes
+// straight to the file. Secrets are scrambled by the callers (EncryptStr/DecryptStr with
 // scrambleKey()); this object stores texts as given.
 class Settings {
 public:
-    static constexpr const char* kFileName = "ZelvaConf.ini";
+    // folder: the installation's folder (see DataFolder).
+    explicit Settings(const QString& folder);
 
-    // appPath: the program's folder with a trailing separator.
-    explicit Settings(const QString& appPath);
-
-    const QString& appPath() const { return m_appPath; }
+    // Where the installation keeps every file the program writes.
+    const DataFolder& dataFolder() const { return m_folder; }
     IniFile& ini() { return m_ini; }
 
     // Window position: index 0..3 = top, left, width, height.
@@ -66,7 +66,7 @@ public:
 private:
     void writeFormPos();
 
-    QString m_appPath;
+    DataFolder m_folder;
     IniFile m_ini;
     std::array<int, 4> m_formPos{};
 };

@@ -4,6 +4,7 @@
 #include "FileNames.h"
 #include "FtpError.h"
 #include "FtpSettingsFile.h"
+#include "ZelvanoVersion.h"
 #include "common/AppError.h"
 #include "common/Prompter.h"
 #include "ui_TfMain.h"

@@ -4,6 +4,7 @@
 #include "SchoolMunicipality.h"
 #include "appbase/AppContext.h"
 #include "appbase/Installation.h"
+#include "appbase/Settings.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
 #include "data/DataModule.h"
@@ -76,7 +77,7 @@ void SchoolMenus::OnClickInserisciComuneIstitutoHandler(const QString& caption) 
 void SchoolMenus::bCaricaMenuUfficio(QWidget* button) {
     if (!hasCurrentSchool())
         return;
-    const QString path = m_context.installation.appPath() + OfficeList::kRelativePath;
+    const QString path = m_context.settings.dataFolder().filePath(OfficeList::kRelativePath);
     if (!QFile::exists(path)) {
         m_context.prompter.warning(QStringLiteral("Zelva: controllo file"),
                                    QStringLiteral("Il file denominato *ZelvaUfficio* non è "
