@@ -21,7 +21,13 @@ install(FILES ${packaging}/icons/${ZELVANO_DESKTOP_ID}.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${packaging}/${ZELVANO_DESKTOP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${packaging}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelvano)
+# Debian's documentation of a package: the licences and the changelog, compressed as dpkg
+# expects it (no name or time stamp in the gzip header, so every build gives the same bytes).
+execute_process(COMMAND gzip -9 -n -c ${packaging}/changelog
+                OUTPUT_FILE ${CMAKE_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging}/changelog)
+install(FILES ${packaging}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelvano)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelvano)
@@ -29,22 +35,23 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Zelvano")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "membership office of a teachers' union branch")
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-    "Zelvano keeps the register of members of the Zelva of Morlengo, a teachers' union\n"
-    "branch, in a Firebird database shared with the branch's web portal (Italian user\n"
-    "interface). zelvano-admin prepares an office installation; zelvano_ftpclient manages\n"
-    "the files of the reserved area of the branch's web site.")
+    "Zelvano keeps the register of members of the Zelva of Morlengo, a\n"
+    "teachers' union branch, in a Firebird database shared with the branch's\n"
+    "web portal (Italian user interface). zelvano-admin prepares an office\n"
+    "installation; zelvano_ftpclient manages the files of the reserved area\n"
+    "of the branch's web site.")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Zelvano <assistenza@zelvano.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-# Libraries the programs link come from dpkg-shlibdeps; what they load or start at run time
-# does not show there: Qt's Firebird driver, the platform plugins (xcb and offscreen live in
-# libqt6gui6 on Debian 12), the Firebird client and its embedded engine for the local
-# databases, and gbak for the local copy.
+# Libraries the programs link (the Firebird client among them) come from dpkg-shlibdeps;
+# what they load or start at run time does not show there: Qt's Firebird driver, Firebird's
+# embedded engine for the local databases and gbak for the local copy. Qt's platform plugins
+# (xcb, offscreen) are part of libqt6gui6 on Debian 12, which the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-ibase, libqt6gui6, libfbclient2, firebird3.0-server-core, firebird3.0-utils")
+    "libqt6sql6-ibase, firebird3.0-server-core, firebird3.0-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Qt's own dialog texts (buttons, file dialogs) in Italian.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
