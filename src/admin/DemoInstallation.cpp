@@ -30,8 +30,10 @@ void writeInstallation(NewInstallation& setup, const QString& databasePassword) 
     setup.setSecret(Installation::kRemotePassword, databasePassword);
     setup.setValue(Installation::kLocalUser, QStringLiteral("SYSDBA"));
     setup.setSecret(Installation::kLocalPassword, databasePassword);
-    setup.setValue(Installation::kPortalHost, QStringLiteral("https://portale.zelva-morlengo.example"));
-    setup.setValue(Installation::kTestPortalHost, QStringLiteral("https://test.zelva-morlengo.example"));
+    setup.setValue(Installation::kPortalHost,
+                   QStringLiteral("https://portale.zelva-morlengo.example"));
+    setup.setValue(Installation::kTestPortalHost,
+                   QStringLiteral("https://test.zelva-morlengo.example"));
     setup.setValue(Installation::kHomePage, QStringLiteral("https://www.zelva-morlengo.example"));
     setup.setValue(Installation::kSupportAddress, QStringLiteral("assistenza@zelvano.example"));
     setup.setValue(Installation::kMakerMailAccount, QStringLiteral("assistenza@zelvano.example"));

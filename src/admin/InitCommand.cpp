@@ -99,11 +99,11 @@ QList<Value> account(bool onServer) {
 
 // Every value of the command line, checked before anything is written.
 QList<Value> readValues(QStringList& args) {
-    QList<Value> values{
-        {Installation::kHomeProvince, province(args)},
-        {Installation::kHomeCity,
-         required(args, QStringLiteral("--citta"), QStringLiteral("la città della sede")).toUpper()},
-        {Installation::kDatabasePort, port(args)}};
+    QList<Value> values{{Installation::kHomeProvince, province(args)},
+                        {Installation::kHomeCity, required(args, QStringLiteral("--citta"),
+                                                           QStringLiteral("la città della sede"))
+                                                      .toUpper()},
+                        {Installation::kDatabasePort, port(args)}};
     bool onServer = false;
     for (const PlainOption& option : kPlainOptions) {
         const QString text = takeOption(args, QLatin1String(option.name)).trimmed();
@@ -137,7 +137,7 @@ int runInitCommand(QStringList args) {
     const QString folder = QDir::toNativeSeparators(setup.folder().path());
     out() << "Installazione preparata in " << folder << Qt::endl
           << "Database dei comuni: " << municipalities << " righe" << Qt::endl
-          << "Passo successivo: zelvano-admin add-user --install " << folder
-          << " UTENTE PASSWORD A" << Qt::endl;
+          << "Passo successivo: zelvano-admin add-user --install " << folder << " UTENTE PASSWORD A"
+          << Qt::endl;
     return kAdminOk;
 }

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QTimer>
-
 #include <cstdio>
 
 #include <memory>
@@ -50,11 +49,13 @@ void printLine(FILE* stream, const QString& text) {
 int reportStartCheck(const MainWindow& window, const DataFolder& folder) {
     const auto* loginPanel = window.findChild<QWidget*>(QStringLiteral("PanelLogin"));
     if (!loginPanel || !loginPanel->isVisible()) {
-        printLine(stderr, QStringLiteral("Avvio non riuscito: il pannello di accesso non è visibile."));
+        printLine(stderr,
+                  QStringLiteral("Avvio non riuscito: il pannello di accesso non è visibile."));
         return 1;
     }
-    printLine(stdout, QStringLiteral("Avvio riuscito: pannello di accesso pronto. Installazione: %1")
-                          .arg(folder.path()));
+    printLine(stdout,
+              QStringLiteral("Avvio riuscito: pannello di accesso pronto. Installazione: %1")
+                  .arg(folder.path()));
     return 0;
 }
 
@@ -62,8 +63,8 @@ int reportStartCheck(const MainWindow& window, const DataFolder& folder) {
 
 int main(int argc, char* argv[]) {
     const StartOptions options = StartOptions::read(argc, argv);
-    if (const std::optional<int> exitCode = options.answer(QStringLiteral("Zelvano"),
-                                                           QString::fromUtf8(kUsage)))
+    if (const std::optional<int> exitCode =
+            options.answer(QStringLiteral("Zelvano"), QString::fromUtf8(kUsage)))
         return *exitCode;
 
     ZelvanoApplication app(argc, argv);

@@ -20,8 +20,7 @@ DataFolder DataFolder::forRunningProgram(const QString& namedOnCommandLine) {
     return folder;
 }
 
-DataFolder::DataFolder(const QString& path)
-    : m_path(path.endsWith(u'/') ? path : path + u'/') {}
+DataFolder::DataFolder(const QString& path) : m_path(path.endsWith(u'/') ? path : path + u'/') {}
 
 void DataFolder::createAll() const {
     for (const char* name : {kData, kSentMail, kReports, kTemp, kBackup, kAttachments}) {

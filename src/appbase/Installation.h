@@ -38,6 +38,8 @@ public:
     // folder: the installation's folder, from which local database files are named.
     Installation(IniFile& ini, const QString& folder);
 
+    const DataFolder& folder() const { return m_folder; }
+
     QString homeProvince() const;
     QString homeCity() const;
     QString databaseServer() const; // empty: the database is a local file (embedded engine)

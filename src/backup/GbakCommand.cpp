@@ -26,8 +26,8 @@ QProcessEnvironment accountEnvironment(const DatabaseTarget& account) {
 
 namespace Gbak {
 
-QString toolPath(const QString& appPath) {
-    const QFileInfo beside(appPath + kToolName);
+QString toolPath(const QString& programFolder) {
+    const QFileInfo beside(programFolder + kToolName);
     if (beside.isFile() && beside.isExecutable())
         return beside.absoluteFilePath();
     return QStandardPaths::findExecutable(kToolName);

@@ -9,9 +9,9 @@ struct DatabaseTarget;
 // The command lines of the Firebird backup tool for the local copy.
 namespace Gbak {
 
-// "gbak" in the program's folder when present, otherwise the one on the system path (the
-// Firebird utilities); empty when there is neither.
-QString toolPath(const QString& appPath);
+// "gbak" in programFolder (with a trailing separator) when present, otherwise the one on the
+// system path (the Firebird utilities); empty when there is neither.
+QString toolPath(const QString& programFolder);
 
 // A backup of source (the database on the server) into backupFile, verbose, with the
 // database's garbage left uncollected and in the transportable format.

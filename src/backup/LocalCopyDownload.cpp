@@ -22,7 +22,7 @@ bool replaceFile(const QString& from, const QString& to) {
 } // namespace
 
 QString LocalCopyDownload::folder(const Installation& installation) {
-    return installation.appPath() + QStringLiteral("GBAK_Data");
+    return installation.folder().backup();
 }
 
 QString LocalCopyDownload::backupFile(const Installation& installation) {

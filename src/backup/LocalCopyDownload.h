@@ -15,7 +15,7 @@ class LocalCopyDownload {
 public:
     enum class Phase { Backup, Restore };
 
-    // The folder "GBAK_Data" beside the program.
+    // The folder "GBAK_Data" of the installation.
     static QString folder(const Installation& installation);
     static QString backupFile(const Installation& installation);
 

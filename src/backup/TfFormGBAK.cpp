@@ -9,6 +9,7 @@
 #include "widgets/Guard.h"
 #include "widgets/WaitCursor.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -60,7 +61,9 @@ void TfFormGBAK::setStatus(const QString& text) {
 
 void TfFormGBAK::bBackupRestoreRemotoClick() {
     m_ui->ReportMemo->clear();
-    const QString tool = Gbak::toolPath(m_installation.appPath());
+    // Beside the program, never in the installation's folder: an office may share that one
+    // for writing, and the tool runs with the database account.
+    const QString tool = Gbak::toolPath(QCoreApplication::applicationDirPath() + u'/');
     if (tool.isEmpty()) {
         m_prompter.message(
             QStringLiteral("Impossibile proseguire: il file * gbak * non è installato."));

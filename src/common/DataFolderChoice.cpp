@@ -29,11 +29,9 @@ bool isInstalled(const QString& programFolder) {
 
 Choice forRunningProgram(const QString& namedOnCommandLine) {
     const QString named =
-        namedOnCommandLine.isEmpty() ? qEnvironmentVariable(kVariable)
-                                     : namedOnCommandLine;
-    const QString userData =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/zelvano");
+        namedOnCommandLine.isEmpty() ? qEnvironmentVariable(kVariable) : namedOnCommandLine;
+    const QString userData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/zelvano");
     return choose(named, QCoreApplication::applicationDirPath(), userData);
 }
 

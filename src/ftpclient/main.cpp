@@ -24,8 +24,8 @@ const char* const kUsage =
 
 int main(int argc, char* argv[]) {
     const StartOptions options = StartOptions::read(argc, argv);
-    if (const std::optional<int> exitCode = options.answer(QStringLiteral("Zelvano_FtpClient"),
-                                                           QString::fromUtf8(kUsage)))
+    if (const std::optional<int> exitCode =
+            options.answer(QStringLiteral("Zelvano_FtpClient"), QString::fromUtf8(kUsage)))
         return *exitCode;
 
     QApplication app(argc, argv);

@@ -29,20 +29,26 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<bool>("besideProgram");
-        QTest::newRow("build folder") << "" << "build/src/app" << "build/src/app/" << true;
-        QTest::newRow("installed") << "" << "usr/bin" << "home/.local/share/zelvano/" << false;
-        QTest::newRow("named, installed") << "ufficio" << "usr/bin" << "ufficio/" << false;
-        QTest::newRow("named, build folder")
-            << "ufficio/../ufficio/" << "build/src/app" << "ufficio/" << false;
+        QTest::newRow("build folder") << ""
+                                      << "build/src/app"
+                                      << "build/src/app/" << true;
+        QTest::newRow("installed") << ""
+                                   << "usr/bin"
+                                   << "home/.local/share/zelvano/" << false;
+        QTest::newRow("named, installed") << "ufficio"
+                                          << "usr/bin"
+                                          << "ufficio/" << false;
+        QTest::newRow("named, build folder") << "ufficio/../ufficio/"
+                                             << "build/src/app"
+                                             << "ufficio/" << false;
     }
     void choosesTheFolder() {
         QFETCH(QString, named);
         QFETCH(QString, program);
         QFETCH(QString, chosen);
         QFETCH(bool, besideProgram);
-        const DataFolderChoice::Choice choice =
-            DataFolderChoice::choose(named.isEmpty() ? QString() : at(named), at(program),
-                                     at("home/.local/share/zelvano"));
+        const DataFolderChoice::Choice choice = DataFolderChoice::choose(
+            named.isEmpty() ? QString() : at(named), at(program), at("home/.local/share/zelvano"));
         QCOMPARE(choice.path, at(chosen));
         QCOMPARE(choice.besideProgram, besideProgram);
     }
@@ -101,12 +107,13 @@ private slots:
             << QStringList{"-platform", "offscreen"} << false << false << "" << false;
         QTest::newRow("version") << QStringList{"--version"} << true << false << "" << false;
         QTest::newRow("help") << QStringList{"--help"} << false << true << "" << false;
-        QTest::newRow("folder") << QStringList{"-platform", "offscreen", "--installazione", "/srv/z"}
+        QTest::newRow("folder") << QStringList{"-platform", "offscreen", "--installazione",
+                                               "/srv/z"}
                                 << false << false << "/srv/z" << false;
-        QTest::newRow("folder missing") << QStringList{"--installazione"} << false << false << ""
-                                        << true;
-        QTest::newRow("folder empty") << QStringList{"--installazione", ""} << false << false << ""
-                                      << true;
+        QTest::newRow("folder missing")
+            << QStringList{"--installazione"} << false << false << "" << true;
+        QTest::newRow("folder empty")
+            << QStringList{"--installazione", ""} << false << false << "" << true;
     }
     void readsStartOptions() {
         QFETCH(QStringList, args);

@@ -48,10 +48,9 @@ private slots:
 
     void writesTheInstallation() {
         const QString path = folder("server");
-        const Run run = admin({"init", path, "--provincia", "mo", "--citta", "Modena",
-                               "--server", "db.zelva.example", "--porta", "3051",
-                               "--database", "/var/db/Z.FDB", "--portale",
-                               "https://portale.zelva.example", "--assistenza",
+        const Run run = admin({"init", path, "--provincia", "mo", "--citta", "Modena", "--server",
+                               "db.zelva.example", "--porta", "3051", "--database", "/var/db/Z.FDB",
+                               "--portale", "https://portale.zelva.example", "--assistenza",
                                "aiuto@zelva.example"},
                               "segreta");
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -107,8 +106,7 @@ private slots:
         const QStringList place{"--provincia", "MO", "--citta", "Modena"};
         QTest::newRow("no folder") << (QStringList{"init"} + place) << "";
         QTest::newRow("two folders") << (QStringList{"init", "a", "b"} + place) << "";
-        QTest::newRow("no province")
-            << QStringList{"init", "x", "--citta", "Modena"} << "";
+        QTest::newRow("no province") << QStringList{"init", "x", "--citta", "Modena"} << "";
         QTest::newRow("province of three letters")
             << QStringList{"init", "x", "--provincia", "MOD", "--citta", "Modena"} << "";
         QTest::newRow("no city") << QStringList{"init", "x", "--provincia", "MO"} << "";
