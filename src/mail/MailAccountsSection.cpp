@@ -39,7 +39,7 @@ MailAccountsSection::MailAccountsSection(AppContext& context, QWidget* group)
     m_ui->setupUi(this);
     m_ui->LabelSmtp->setText(
         QStringLiteral("SMTP * (es. %1)")
-            .arg(MailInstallation(context.settings.ini(), context.settings.appPath())
+            .arg(MailInstallation(context.settings.ini(), context.settings.dataFolder().path())
                      .exampleSmtpHost()));
     adoptFields(group);
     connectControls();
@@ -170,7 +170,7 @@ void MailAccountsSection::bMostraPswClick() {
 }
 
 QStringList MailAccountsSection::signatureTemplate() const {
-    const MailInstallation installation(m_context.settings.ini(), m_context.settings.appPath());
+    const MailInstallation installation(m_context.settings.ini(), m_context.settings.dataFolder().path());
     return {QStringLiteral("Cordiali saluti."),
             QStringLiteral("<br><br>"),
             QStringLiteral("Nome Cognome"),

@@ -337,7 +337,7 @@ bool TfMail::bCreaResocontoClick() {
     const QStringList failed = m_ui->MemoNonInviate->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     const QStringList lines = SendReport::lines(Clock::now(), m_ui->eOggetto->text(), sent, failed,
                                                 SendReport::memberNames(m_context.dm.ISC));
-    const QString path = SendReport::write(SendReport::folder(m_context.settings.appPath()),
+    const QString path = SendReport::write(SendReport::folder(m_context.settings.dataFolder().path()),
                                            m_ui->LabTimeStamp->text(), int(sent.size()), lines);
     QString text = readTextFile(path).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(u'\n'))
@@ -347,7 +347,7 @@ bool TfMail::bCreaResocontoClick() {
 }
 
 void TfMail::bStampaMailInviateClick() {
-    const QString folder = SendReport::folder(m_context.settings.appPath());
+    const QString folder = SendReport::folder(m_context.settings.dataFolder().path());
     if (!QFileInfo(folder).isDir()) {
         m_context.prompter.error(QStringLiteral("Zelva: esplora cartella"),
                                  QStringLiteral("La cartella \"%1\" non è stata trovata.")
@@ -373,7 +373,7 @@ void TfMail::TimerMailTimer() {
 // during it) is offered for resuming, the newest first; it can also be dropped.
 void TfMail::offerInterruptedSend() {
     const QStringList interrupted =
-        SendJournal::interrupted(SendReport::folder(m_context.settings.appPath()));
+        SendJournal::interrupted(SendReport::folder(m_context.settings.dataFolder().path()));
     if (interrupted.isEmpty())
         return;
     const SendJournal journal = SendJournal::read(interrupted.first());

@@ -142,7 +142,7 @@ void TfMail::bInviaLentoClick() {
         const MailContent content = currentContent();
         const int id = registerInArchive(content);
         m_journal = SendJournal::start(
-            SendReport::folder(m_context.settings.appPath()),
+            SendReport::folder(m_context.settings.dataFolder().path()),
             m_ui->LabTimeStamp->text() + QStringLiteral("_ID=") + QString::number(id), id,
             content.subject, RecipientList::addresses(recipientLines()));
         sendJournal(content);
@@ -295,7 +295,7 @@ MailContent TfMail::currentContent() const {
 }
 
 SmtpServer TfMail::server(const MailAccount& account) const {
-    const MailInstallation installation(m_context.settings.ini(), m_context.settings.appPath());
+    const MailInstallation installation(m_context.settings.ini(), m_context.settings.dataFolder().path());
     return {account.host, account.port, account.user, account.password, installation.smtpCaFile()};
 }
 
