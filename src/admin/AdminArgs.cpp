@@ -1,6 +1,10 @@
 #include "AdminArgs.h"
 
+#include "appbase/Installation.h"
+#include "common/IniFile.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace AdminArgs {
@@ -32,6 +36,15 @@ DatabaseTarget targetFromText(const QString& text) {
     t.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
     t.password = qEnvironmentVariable("ISC_PASSWORD");
     return t;
+}
+
+DatabaseTarget installationTarget(const QString& dir) {
+    const QString appPath = QDir(dir).absolutePath() + u'/';
+    if (!QFileInfo::exists(appPath + QStringLiteral("ZelvaConf.ini"))) {
+        throw UsageError{QStringLiteral("\"%1\" non contiene il file ZelvaConf.ini").arg(appPath)};
+    }
+    IniFile ini(appPath + QStringLiteral("ZelvaConf.ini"));
+    return Installation(ini, appPath).productionTarget();
 }
 
 QTextStream& out() {

@@ -4,9 +4,8 @@
 #include "DatabaseSetup.h"
 #include "DemoInstallation.h"
 #include "FiscalCodeCommand.h"
-#include "appbase/Installation.h"
+#include "ReportCommand.h"
 #include "common/AppError.h"
-#include "common/IniFile.h"
 #include "data/QibaseDatabase.h"
 
 #include <QDir>
@@ -34,6 +33,9 @@ const char* const kUsage =
     "  cf verifica TESTO                SI se il testo ha la forma di un codice fiscale\n"
     "  cf decodifica CODICE [--comuni PATH]\n"
     "                                   sesso, data e comune di nascita del codice\n"
+    "  report MODELLO USCITA [--install CARTELLA | --db DATABASE]\n"
+    "                                   stampa un modello di report sui dati del database\n"
+    "                                   in USCITA (.pdf, .xlsx, .docx o .csv)\n"
     "\n"
     "DATABASE è un file locale oppure host:percorso (host/porta:percorso) su un server\n"
     "Firebird; l'account del server si legge da ISC_USER e ISC_PASSWORD.\n";
@@ -54,15 +56,6 @@ int createComuni(QStringList args) {
     const int rows = DatabaseSetup::createComuniDatabase(targetFromText(args[0]), csv);
     out() << "Database dei comuni creato: " << args[0] << " (" << rows << " righe)" << Qt::endl;
     return kAdminOk;
-}
-
-DatabaseTarget installationTarget(const QString& dir) {
-    const QString appPath = QDir(dir).absolutePath() + u'/';
-    if (!QFileInfo::exists(appPath + QStringLiteral("ZelvaConf.ini"))) {
-        throw UsageError{QStringLiteral("\"%1\" non contiene il file ZelvaConf.ini").arg(appPath)};
-    }
-    IniFile ini(appPath + QStringLiteral("ZelvaConf.ini"));
-    return Installation(ini, appPath).productionTarget();
 }
 
 int addUser(QStringList args) {
@@ -106,7 +99,8 @@ int runAdminCommand(const QStringList& args) {
         {QStringLiteral("create-comuni"), {createComuni, kUsage}},
         {QStringLiteral("add-user"), {addUser, kUsage}},
         {QStringLiteral("demo"), {demo, kUsage}},
-        {QStringLiteral("cf"), {runFiscalCodeCommand, kFiscalCodeUsage}}};
+        {QStringLiteral("cf"), {runFiscalCodeCommand, kFiscalCodeUsage}},
+        {QStringLiteral("report"), {runReportCommand, kUsage}}};
     if (args.isEmpty() || args[0] == QLatin1String("--help")) {
         (args.isEmpty() ? err() : out()) << kUsage;
         return args.isEmpty() ? kAdminUsage : kAdminOk;

@@ -5,6 +5,7 @@
 #include "mail/MailModule.h"
 #include "members/MemberCardModule.h"
 #include "members/MembersTableModule.h"
+#include "reports/ReportsModule.h"
 #include "schools/SchoolsModule.h"
 
 std::vector<std::unique_ptr<ShellModule>> createModules(AppContext& context) {
@@ -14,5 +15,6 @@ std::vector<std::unique_ptr<ShellModule>> createModules(AppContext& context) {
     modules.push_back(std::make_unique<FiscalCodeModule>(context));
     modules.push_back(std::make_unique<SchoolsModule>(context));
     modules.push_back(std::make_unique<MailModule>(context));
+    modules.push_back(std::make_unique<ReportsModule>(context));
     return modules;
 }
