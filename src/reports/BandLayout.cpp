@@ -32,28 +32,33 @@ double fittedHeight(const PreparedObject& p, const QString& text) {
     return design;
 }
 
-// How far each object moves down: by the growth of the objects wholly above it (an object
-// moves up only when everything above it shrank).
+// How far each object moves: as far as the lowest objects above it in its own span across
+// the band moved and grew (or shrank), so that a column of objects follows its top one.
 std::vector<double> shifts(const PreparedBand& band, const std::vector<double>& growth) {
     const size_t n = band.objects.size();
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
-    const auto top = [&](size_t i) { return band.objects[i].object->geometry.normalized().top(); };
-    const auto bottom = [&](size_t i) {
-        return band.objects[i].object->geometry.normalized().bottom();
-    };
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return top(a) < top(b); });
+    const auto box = [&](size_t i) { return band.objects[i].object->geometry.normalized(); };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return box(a).top() < box(b).top(); });
     std::vector<double> shift(n, 0);
     for (size_t k = 0; k < n; ++k) {
         const size_t j = order[k];
-        bool above = false;
+        const QRectF below = box(j);
+        double lowest = -1e9;
         double moved = 0;
         for (size_t m = 0; m < k; ++m) {
             const size_t i = order[m];
-            if (bottom(i) <= top(j) + 1e-9) {
-                moved = above ? std::max(moved, shift[i] + growth[i]) : shift[i] + growth[i];
-                above = true;
+            const QRectF above = box(i);
+            const bool sameSpan = above.left() < below.right() && below.left() < above.right();
+            if (!sameSpan || above.bottom() > below.top() + 1e-9)
+                continue;
+            if (above.bottom() > lowest + 1e-9) {
+                lowest = above.bottom();
+                moved = shift[i] + growth[i];
+            } else if (above.bottom() > lowest - 1e-9) {
+                moved = std::max(moved, shift[i] + growth[i]);
             }
         }
         shift[j] = moved;

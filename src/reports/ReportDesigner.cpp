@@ -333,6 +333,7 @@ void ReportDesigner::addObject(ReportObject::Kind kind) {
         QFile picture(*file);
         QByteArray bytes = picture.open(QIODevice::ReadOnly) ? picture.read(8 * 1024 * 1024 + 1) : QByteArray();
         QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
         const QByteArray format = QImageReader::imageFormat(&buffer);
         if ((format != "png" && format != "jpeg") || bytes.size() > 8 * 1024 * 1024) {
             m_prompter.error(QLatin1String(kCaption),
@@ -356,7 +357,7 @@ void ReportDesigner::dropField(int band, const QPointF& at, const QString& datas
         return;
     ReportTemplate after = m_report;
     std::vector<ReportObject>& objects = after.bands[size_t(band)].objects;
-    objects.push_back(ReportObject::text(QRectF(at, QSizeF(40, 5)),
+    objects.push_back(ReportObject::makeText(QRectF(at, QSizeF(40, 5)),
                                          QStringLiteral("[%1]").arg(fieldReference(dataset, field))));
     m_undo.push(new TemplateChange(*this, QStringLiteral("Aggiungi campo"), m_report, m_selection,
                                    after, {band, int(objects.size()) - 1}, true));

@@ -34,7 +34,7 @@ bool parseVariable(const QString& name, TextSegment& segment) {
 // DS."FIELD", or DS alone when allowed (COUNT of rows).
 bool parseReference(const QString& text, bool datasetAlone, TextSegment& segment) {
     static const QRegularExpression reference(
-        QStringLiteral(R"(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*(?:\.\s*"([^"]+)")?\s*$)"));
+        QStringLiteral(R"re(^\s*([A-Za-z_][A-Za-z0-9_]*)\s*(?:\.\s*"([^"]+)")?\s*$)re"));
     const QRegularExpressionMatch m = reference.match(text);
     if (!m.hasMatch() || (!datasetAlone && !m.hasCaptured(2)))
         return false;
@@ -92,10 +92,13 @@ TextSegment parseExpression(const QString& expression) {
 void appendLiteral(std::vector<TextSegment>& segments, const QString& text) {
     if (text.isEmpty())
         return;
-    if (!segments.empty() && segments.back().kind == Kind::Literal)
+    if (!segments.empty() && segments.back().kind == Kind::Literal) {
         segments.back().literal += text;
-    else
-        segments.push_back(TextSegment{Kind::Literal, text});
+        return;
+    }
+    TextSegment literal;
+    literal.literal = text;
+    segments.push_back(std::move(literal));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ class PageCanvas : public QWidget {
 public:
     explicit PageCanvas(QWidget* parent) : QWidget(parent) { setAutoFillBackground(false); }
 
-    void show(const RenderedReport* report, int page, double zoom, int highlight) {
+    void display(const RenderedReport* report, int page, double zoom, int highlight) {
         m_report = report;
         m_page = page;
         m_zoom = zoom;
@@ -166,7 +166,7 @@ void ReportPreview::connectControls() {
     for (auto format : {ReportExport::Format::Pdf, ReportExport::Format::Xlsx,
                         ReportExport::Format::Docx, ReportExport::Format::Csv}) {
         exports->addAction(ReportExport::filterOf(format).section(QStringLiteral(" ("), 0, 0) + "...",
-                           this, Guard::slot([this, format] { exportAs(format); })));
+                           this, Guard::slot([this, format] { exportAs(format); }));
     }
     m_ui->bEsporta->setMenu(exports);
     connect(m_ui->bPrimaPagina, &QToolButton::clicked, this, [this] { showPage(0); });
@@ -229,7 +229,7 @@ QString ReportPreview::notice() const {
 void ReportPreview::showPage(int page) {
     page = std::clamp(page, 0, std::max(0, m_report.pageCount() - 1));
     m_page = page;
-    m_canvas->show(&m_report, m_page, m_zoom, highlighted());
+    m_canvas->display(&m_report, m_page, m_zoom, highlighted());
     updateNavigation();
 }
 
@@ -248,7 +248,7 @@ void ReportPreview::updateNavigation() {
 
 void ReportPreview::setZoom(double factor) {
     m_zoom = std::clamp(factor, 0.1, 8.0);
-    m_canvas->show(&m_report, m_page, m_zoom, highlighted());
+    m_canvas->display(&m_report, m_page, m_zoom, highlighted());
 }
 
 int ReportPreview::highlighted() const {

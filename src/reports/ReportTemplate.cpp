@@ -38,7 +38,7 @@ void collectDatasets(const QString& text, QStringList& names) {
 
 } // namespace
 
-ReportObject ReportObject::text(const QRectF& geometry, const QString& text) {
+ReportObject ReportObject::makeText(const QRectF& geometry, const QString& text) {
     ReportObject object;
     object.kind = Kind::Text;
     object.geometry = geometry;
@@ -116,13 +116,13 @@ ReportTemplate ReportTemplate::blank() {
     ReportTemplate t;
     const double width = t.page.contentRect().width();
     ReportBand header{BandKind::PageHeader, 10};
-    header.objects.push_back(ReportObject::text({0, 0, width, 6}, QStringLiteral("Nuovo report")));
+    header.objects.push_back(ReportObject::makeText({0, 0, width, 6}, QStringLiteral("Nuovo report")));
     header.objects.back().bold = true;
     ReportBand data{BandKind::MasterData, 6};
     data.dataset = QStringLiteral("ISC");
     ReportBand footer{BandKind::PageFooter, 6};
     footer.objects.push_back(
-        ReportObject::text({0, 0, width, 5}, QStringLiteral("Pagina [Page] di [TotalPages]")));
+        ReportObject::makeText({0, 0, width, 5}, QStringLiteral("Pagina [Page] di [TotalPages]")));
     footer.objects.back().align = HAlign::Right;
     t.bands = {header, data, footer};
     return t;

@@ -62,7 +62,7 @@ struct ReportObject {
 
     bool operator==(const ReportObject&) const = default;
 
-    static ReportObject text(const QRectF& geometry, const QString& text);
+    static ReportObject makeText(const QRectF& geometry, const QString& text);
 };
 
 struct ReportBand {

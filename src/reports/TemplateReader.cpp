@@ -401,10 +401,11 @@ QByteArray Reader::decodeImage(const QString& base64) {
                                                         QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         fail(QStringLiteral("l'immagine non è in base64"));
-    if (decoded->size() > kMaxImageBytes)
+    if (decoded.decoded.size() > kMaxImageBytes)
         fail(QStringLiteral("l'immagine supera 8 MB"));
-    QByteArray bytes = *decoded;
+    QByteArray bytes = decoded.decoded;
     QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&buffer);
     if (format != "png" && format != "jpeg")
         fail(QStringLiteral("l'immagine deve essere PNG o JPEG"));

@@ -21,6 +21,17 @@ const char* valignName(VAlign align) {
     return names[int(align)];
 }
 
+// Characters as they are, but a carriage return as a reference: a reader turns a bare one
+// into a line feed.
+void writeText(QXmlStreamWriter& xml, const QString& text) {
+    const QStringList pieces = text.split(u'\r');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            xml.writeEntityReference(QStringLiteral("#13"));
+        xml.writeCharacters(pieces[i]);
+    }
+}
+
 class Writer {
 public:
     explicit Writer(QByteArray& out) : m_xml(&out) { m_xml.setAutoFormatting(true); }
@@ -120,7 +131,7 @@ void Writer::writeObject(const ReportObject& o) {
     switch (o.kind) {
     case ReportObject::Kind::Text:
         writeTextStyle(o);
-        m_xml.writeCharacters(o.text);
+        writeText(m_xml, o.text);
         break;
     case ReportObject::Kind::Line:
         putNumber("lineWidth", o.frameWidth, defaults.frameWidth);

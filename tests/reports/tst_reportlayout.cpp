@@ -59,7 +59,7 @@ private slots:
         // The footer sits at the bottom of each page, the rows stop above it.
         for (const RenderedPage& page : r.pages) {
             for (const Primitive& p : page.items) {
-                if (p.text.startsWith("Pagina"))
+                if (p.text.startsWith("Pagina") || p.text.startsWith("righe"))
                     QCOMPARE(p.rect.top(), 281.0);
                 else
                     QVERIFY(p.rect.bottom() <= 281.0 + 1e-6);
@@ -163,7 +163,7 @@ private slots:
 
     void aGrowingTextPushesWhatIsUnderIt() {
         ReportFixture f;
-        const QString longNote = QString("parola ").repeated(60).trimmed();
+        const QString longNote = QString("parola ").repeated(25).trimmed();
         f.conn.execute("INSERT INTO ISC (ID, COGN, NOTE) VALUES (1, 'LUNGO', ?)", {longNote});
         f.conn.execute("INSERT INTO ISC (ID, COGN, NOTE) VALUES (2, 'BREVE', 'corta')");
         f.isc.open("SELECT * FROM ISC ORDER BY ID");

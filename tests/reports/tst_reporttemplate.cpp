@@ -60,7 +60,7 @@ ReportTemplate everything() {
     detail.masterField = QStringLiteral("ID");
     detail.detailField = QStringLiteral("ID_POLL");
 
-    ReportObject text = ReportObject::text({1.5, -2, 40, 5},
+    ReportObject text = ReportObject::makeText({1.5, -2, 40, 5},
                                            QStringLiteral("A <b> & \"c\"\r\nè € [[x] [POLL.\"TIT\"]"));
     text.name = QStringLiteral("Titolo");
     text.fontFamily = QStringLiteral("DejaVu Serif");
