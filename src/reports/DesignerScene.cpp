@@ -11,6 +11,12 @@ DesignerScene::DesignerScene(QObject* parent) : QGraphicsScene(parent) {
     connect(this, &QGraphicsScene::selectionChanged, this, [this] { reportSelection(); });
 }
 
+DesignerScene::~DesignerScene() {
+    // The items go while this is still a designer scene: their removal changes the selection.
+    blockSignals(true);
+    clear();
+}
+
 double DesignerScene::snap(double mm) const {
     return m_grid > 0 ? std::round(mm / m_grid) * m_grid : mm;
 }

@@ -25,6 +25,7 @@ public:
     static constexpr const char* kFieldMime = "application/x-zelvano-field";
 
     explicit DesignerScene(QObject* parent = nullptr);
+    ~DesignerScene() override;
 
     void build(const ReportTemplate& report, const DesignerSelection& selection);
     // 0: no snapping.

@@ -62,9 +62,10 @@ public:
 
     // Called by the undo commands.
     void setModel(const ReportTemplate& report, const DesignerSelection& selection, bool refreshPanel);
+    // Closing: changes are saved or discarded as the operator answers.
+    void reject() override;
 
 protected:
-    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

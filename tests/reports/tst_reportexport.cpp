@@ -117,9 +117,9 @@ private slots:
         const QString path = m_dir.filePath("elenco.xlsx");
         ReportExport::writeXlsx(m_report, path, {});
         const QMap<QString, QString> cells = sheetCells(path);
-        // Columns follow the texts' left edges: line number, name, birth date (the heading
-        // starts further right than the name).
-        QCOMPARE(cells.value("B1"), QStringLiteral("Elenco iscritti"));
+        // Columns follow the texts' left edges: line number (10 mm), name (20), heading (30),
+        // birth date (80).
+        QCOMPARE(cells.value("C1"), QStringLiteral("Elenco iscritti"));
         QCOMPARE(cells.value("A2"), QStringLiteral("1"));
         QCOMPARE(cells.value("B2"), QStringLiteral("COGNOME001 NOME001"));
         QCOMPARE(cells.value("D2"), QStringLiteral("02/01/1970"));

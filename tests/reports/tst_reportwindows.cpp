@@ -82,14 +82,17 @@ private slots:
     void previewFindsTextsPageAfterPage() {
         FakePrompter prompter;
         ReportPreview preview(run(kList), {}, prompter);
+        // 52 rows a page: the hundredth member is on page 2, above its footer.
         QVERIFY(preview.findNext("cognome100"));
-        QCOMPARE(preview.currentPage(), 2);
-        const Primitive& found = preview.report().pages[2].items[size_t(preview.highlighted())];
+        QCOMPARE(preview.currentPage(), 1);
+        const Primitive& found = preview.report().pages[1].items[size_t(preview.highlighted())];
         QCOMPARE(found.text, QStringLiteral("COGNOME100 NOME100"));
         QVERIFY(preview.findNext("Pagina"));
-        QCOMPARE(preview.currentPage(), 0); // from the top again
-        QVERIFY(preview.findNext("Pagina"));
         QCOMPARE(preview.currentPage(), 1);
+        QVERIFY(preview.findNext("Pagina"));
+        QCOMPARE(preview.currentPage(), 2);
+        QVERIFY(preview.findNext("Pagina"));
+        QCOMPARE(preview.currentPage(), 0); // from the top again
         QVERIFY(!preview.findNext("ASSENTE"));
         QCOMPARE(preview.notice(), QStringLiteral("Testo \"ASSENTE\" non trovato."));
         QCOMPARE(preview.highlighted(), -1);
@@ -142,7 +145,7 @@ private slots:
         preview.pageSetup();
         QCOMPARE(preview.report().report->page.size(), QSizeF(297, 210));
         QCOMPARE(preview.report().report->page.paper, QStringLiteral("A4"));
-        QCOMPARE(preview.report().pageCount(), 5);
+        QCOMPARE(preview.report().pageCount(), 4); // 34 rows a page instead of 52
     }
 
     // ---------------------------------------------------------------- designer
@@ -230,6 +233,7 @@ private slots:
         designer.show();
         QVERIFY(QTest::qWaitForWindowActive(&designer));
         designer.select({0, 0});
+        QCoreApplication::processEvents(); // the new editors show
         auto* text = designer.findChild<QPlainTextEdit*>("eTestoOggetto");
         QVERIFY(text);
         text->setFocus();
