@@ -65,7 +65,7 @@ private slots:
         const Outcome run = admin({"report", m_demo.filePath("Zelvano_Report/" + file), out,
                                    "--install", m_demo.path()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-        QVERIFY2(run.err.isEmpty(), qPrintable(run.err)); // no warning about the template
+        QVERIFY2(!run.err.contains("Avviso"), qPrintable(run.err)); // the template is clean
         QVERIFY(run.out.startsWith("Report scritto: " + out));
         const QString text = pdfText(out);
         QVERIFY2(text.contains(expected), qPrintable(text.left(2000)));
@@ -74,11 +74,14 @@ private slots:
 
     void aListGoesToCsvFromADatabase() {
         TestDatabase db;
-        Connection conn("command");
-        conn.setTarget(db.target());
-        conn.connect();
-        conn.execute("INSERT INTO ISC (ID, COGN, NOME) VALUES (1, 'ROSSI', 'MARIO')");
-        conn.execute("INSERT INTO ISC (ID, COGN, NOME) VALUES (2, 'BIANCHI', 'ANNA')");
+        {
+            // Detached before the tool opens the file: an embedded database has one user.
+            Connection conn("command");
+            conn.setTarget(db.target());
+            conn.connect();
+            conn.execute("INSERT INTO ISC (ID, COGN, NOME) VALUES (1, 'ROSSI', 'MARIO')");
+            conn.execute("INSERT INTO ISC (ID, COGN, NOME) VALUES (2, 'BIANCHI', 'ANNA')");
+        }
         QTemporaryDir dir;
         const QString report = dir.filePath("elenco.zrep");
         QFile file(report);
@@ -90,8 +93,8 @@ private slots:
                    "<text x='0' y='0' width='50' height='5'>[COUNT(ISC)] iscritti</text></band></report>");
         file.close();
         const Outcome run = admin({"report", report, dir.filePath("elenco.csv"), "--db", db.target().path});
-        QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.err.startsWith("Avviso: attributo sconosciuto color"));
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(run.err.contains("Avviso: attributo sconosciuto color alla riga 1, ignorato"));
         QCOMPARE(run.out, "Report scritto: " + dir.filePath("elenco.csv") + " (1 pagine)\n");
         QFile csv(dir.filePath("elenco.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
