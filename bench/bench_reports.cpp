@@ -12,7 +12,6 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTextDocument>
-
 #include <benchmark/benchmark.h>
 #include <fstream>
 
@@ -30,8 +29,9 @@ long residentKiB() {
 struct MembersList {
     OpenMembers members{kMembers};
     ReportData data;
-    std::shared_ptr<const ReportTemplate> report = std::make_shared<const ReportTemplate>(
-        TemplateReader::read(DatabaseSetup::readResource(QStringLiteral(":/reports/elenco-iscritti.zrep"))));
+    std::shared_ptr<const ReportTemplate> report =
+        std::make_shared<const ReportTemplate>(TemplateReader::read(
+            DatabaseSetup::readResource(QStringLiteral(":/reports/elenco-iscritti.zrep"))));
     QTemporaryDir dir;
 
     MembersList() { data.add(QStringLiteral("ISC"), members.isc); }
@@ -57,9 +57,10 @@ void BM_MembersListToPdf(benchmark::State& state) {
 void BM_TextDocumentLinesToPdf(benchmark::State& state) {
     MembersList list;
     const Dataset& isc = list.members.isc;
-    const int columns[] = {isc.fieldIndex(QStringLiteral("COGN")), isc.fieldIndex(QStringLiteral("NOME")),
-                           isc.fieldIndex(QStringLiteral("RCOM")), isc.fieldIndex(QStringLiteral("CELL")),
-                           isc.fieldIndex(QStringLiteral("EMAIL"))};
+    const int columns[] = {
+        isc.fieldIndex(QStringLiteral("COGN")), isc.fieldIndex(QStringLiteral("NOME")),
+        isc.fieldIndex(QStringLiteral("RCOM")), isc.fieldIndex(QStringLiteral("CELL")),
+        isc.fieldIndex(QStringLiteral("EMAIL"))};
     for (auto _ : state) {
         QString text;
         for (int p = 0; p < isc.recordCount(); ++p) {
@@ -86,7 +87,9 @@ void BM_MembersListExports(benchmark::State& state) {
     const RenderedReport rendered = list.layOut();
     const auto format = ReportExport::Format(state.range(0));
     for (auto _ : state)
-        ReportExport::write(rendered, format, list.dir.filePath(QStringLiteral("elenco.") + ReportExport::suffixOf(format)));
+        ReportExport::write(
+            rendered, format,
+            list.dir.filePath(QStringLiteral("elenco.") + ReportExport::suffixOf(format)));
 }
 
 // Resident memory of the laid-out pages of 10,000 members (measured once).

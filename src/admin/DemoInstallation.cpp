@@ -68,7 +68,8 @@ void fillDemoDatabase(const DatabaseTarget& target, int memberCount, const DemoC
 
 void copyDemoReports(const QString& appPath) {
     for (const DemoInstallation::DemoReport& report : DemoInstallation::kDemoReports) {
-        writeFileAtomically(appPath + QStringLiteral("Zelvano_Report/") + QString::fromUtf8(report.fileName),
+        writeFileAtomically(appPath + QStringLiteral("Zelvano_Report/") +
+                                QString::fromUtf8(report.fileName),
                             DatabaseSetup::readResource(QLatin1String(report.resource)));
     }
 }

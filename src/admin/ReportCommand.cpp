@@ -25,16 +25,19 @@ public:
     void error(const QString&, const QString& text) override { refuse(text); }
     bool question(const QString&, const QString& text) override { refuse(text); }
     void message(const QString& text) override { refuse(text); }
-    std::optional<QString> openFile(const QString& caption, const QString&, const QString&) override {
+    std::optional<QString> openFile(const QString& caption, const QString&,
+                                    const QString&) override {
         refuse(caption);
     }
-    std::optional<QString> saveFile(const QString& caption, const QString&, const QString&) override {
+    std::optional<QString> saveFile(const QString& caption, const QString&,
+                                    const QString&) override {
         refuse(caption);
     }
     std::optional<QString> chooseFolder(const QString& caption, const QString&) override {
         refuse(caption);
     }
-    std::optional<QString> inputText(const QString& caption, const QString&, const QString&) override {
+    std::optional<QString> inputText(const QString& caption, const QString&,
+                                     const QString&) override {
         refuse(caption);
     }
     std::optional<QString> chooseFromMenu(QWidget*, const QStringList&, int) override {
@@ -57,15 +60,17 @@ int runReportCommand(QStringList args) {
         throw UsageError{QStringLiteral("indicare --install oppure --db, non entrambi")};
     const std::optional<ReportExport::Format> format = ReportExport::formatOf(args[1]);
     if (!format) {
-        throw UsageError{QStringLiteral("\"%1\": l'uscita deve finire con .pdf, .xlsx, .docx o .csv")
-                             .arg(args[1])};
+        throw UsageError{
+            QStringLiteral("\"%1\": l'uscita deve finire con .pdf, .xlsx, .docx o .csv")
+                .arg(args[1])};
     }
     const DatabaseTarget target =
         db.isEmpty() ? installationTarget(install.isEmpty() ? QStringLiteral(".") : install)
                      : targetFromText(db);
 
     QStringList warnings;
-    const auto report = std::make_shared<const ReportTemplate>(TemplateReader::load(args[0], &warnings));
+    const auto report =
+        std::make_shared<const ReportTemplate>(TemplateReader::load(args[0], &warnings));
     for (const QString& warning : warnings)
         err() << "Avviso: " << warning << Qt::endl;
 
@@ -77,6 +82,7 @@ int runReportCommand(QStringList args) {
     datasets.openFor(*report);
     const RenderedReport rendered = ReportEngine(report, datasets.data()).run();
     ReportExport::write(rendered, *format, args[1]);
-    out() << "Report scritto: " << args[1] << " (" << rendered.pageCount() << " pagine)" << Qt::endl;
+    out() << "Report scritto: " << args[1] << " (" << rendered.pageCount() << " pagine)"
+          << Qt::endl;
     return kAdminOk;
 }

@@ -104,7 +104,8 @@ BandInstance layOutBand(const PreparedBand& band, const ReportTexts& texts,
     double extent = 0;
     for (size_t i = 0; i < n; ++i) {
         instance.items[i].rect.translate(0, shift[i]);
-        designExtent = std::max(designExtent, band.objects[i].object->geometry.normalized().bottom());
+        designExtent =
+            std::max(designExtent, band.objects[i].object->geometry.normalized().bottom());
         extent = std::max(extent, instance.items[i].rect.normalized().bottom());
     }
     const double change = extent - designExtent;

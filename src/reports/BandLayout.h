@@ -4,7 +4,6 @@
 #include "ReportTexts.h"
 
 #include <QFont>
-
 #include <utility>
 #include <vector>
 

@@ -1,5 +1,4 @@
 #include "ReportExport.h"
-
 #include "common/TextFile.h"
 #include "common/Windows1252.h"
 

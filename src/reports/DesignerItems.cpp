@@ -25,7 +25,8 @@ QString captionOf(const ReportBand& band) {
             caption += QStringLiteral(" (%1 colonne)").arg(band.columns);
         break;
     case BandKind::DetailData:
-        caption += QStringLiteral(": %1 (%2 = %3)").arg(band.dataset, band.detailField, band.masterField);
+        caption +=
+            QStringLiteral(": %1 (%2 = %3)").arg(band.dataset, band.detailField, band.masterField);
         break;
     case BandKind::GroupHeader:
         caption += QStringLiteral(": ") + band.condition;
@@ -105,7 +106,8 @@ void BandItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
         return;
     const double height = std::max(0.0, m_scene.snap(event->pos().y()));
     prepareGeometryChange();
-    setRect(0, -DesignerScene::kCaptionHeight, rect().width(), height + DesignerScene::kCaptionHeight);
+    setRect(0, -DesignerScene::kCaptionHeight, rect().width(),
+            height + DesignerScene::kCaptionHeight);
 }
 
 void BandItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
@@ -139,7 +141,8 @@ QRectF ObjectItem::geometry() const {
 }
 
 bool ObjectItem::inResizeCorner(const QPointF& at) const {
-    return isSelected() && at.x() >= rect().right() - kHandle && at.y() >= rect().bottom() - kHandle;
+    return isSelected() && at.x() >= rect().right() - kHandle &&
+           at.y() >= rect().bottom() - kHandle;
 }
 
 QVariant ObjectItem::itemChange(GraphicsItemChange change, const QVariant& value) {

@@ -4,7 +4,6 @@
 
 #include <QGraphicsSceneDragDropEvent>
 #include <QMimeData>
-
 #include <cmath>
 
 DesignerScene::DesignerScene(QObject* parent) : QGraphicsScene(parent) {

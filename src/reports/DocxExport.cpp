@@ -5,13 +5,11 @@
 
 #include <QBuffer>
 #include <QXmlStreamWriter>
-
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <list>
+#include <map>
 #include <set>
-
 #include <zip.h>
 
 namespace ReportExport {
@@ -266,7 +264,8 @@ void DocumentWriter::writeImage(const Primitive& image) {
     m_xml.writeEndElement();
     m_xml.writeStartElement(kPic, QStringLiteral("blipFill"));
     m_xml.writeEmptyElement(kA, QStringLiteral("blip"));
-    m_xml.writeAttribute(kR, QStringLiteral("embed"), QStringLiteral("rIdImage%1").arg(image.image));
+    m_xml.writeAttribute(kR, QStringLiteral("embed"),
+                         QStringLiteral("rIdImage%1").arg(image.image));
     m_xml.writeStartElement(kA, QStringLiteral("stretch"));
     m_xml.writeEmptyElement(kA, QStringLiteral("fillRect"));
     m_xml.writeEndElement();
@@ -381,8 +380,8 @@ public:
 
     void add(const char* name, QByteArray bytes) {
         m_parts.push_back(std::move(bytes)); // libzip reads the bytes when the archive closes
-        zip_source_t* source =
-            zip_source_buffer(m_zip, m_parts.back().constData(), zip_uint64_t(m_parts.back().size()), 0);
+        zip_source_t* source = zip_source_buffer(m_zip, m_parts.back().constData(),
+                                                 zip_uint64_t(m_parts.back().size()), 0);
         if (!source || zip_file_add(m_zip, name, source, ZIP_FL_ENC_UTF_8) < 0) {
             zip_source_free(source);
             throw FileError(QStringLiteral("Impossibile scrivere il documento: %1.")

@@ -22,10 +22,10 @@ protected:
             return nullptr;
         auto* mime = new QMimeData;
         const QTreeWidgetItem* item = items.first();
-        mime->setData(QLatin1String(DesignerScene::kFieldMime),
-                      (item->data(0, kDatasetRole).toString() + u'\n' +
-                       item->data(0, kFieldRole).toString())
-                          .toUtf8());
+        mime->setData(
+            QLatin1String(DesignerScene::kFieldMime),
+            (item->data(0, kDatasetRole).toString() + u'\n' + item->data(0, kFieldRole).toString())
+                .toUtf8());
         return mime;
     }
 };

@@ -103,7 +103,8 @@ void paintPages(const RenderedReport& report, QPagedPaintDevice& device, int fir
                 const std::function<void(int, int)>& progress) {
     QPainter painter;
     if (!painter.begin(&device))
-        throw FileError(QStringLiteral("Impossibile stampare il report: il dispositivo non è pronto."));
+        throw FileError(
+            QStringLiteral("Impossibile stampare il report: il dispositivo non è pronto."));
     PagePainter pages(report, painter, device.logicalDpiX() / 25.4);
     for (int page = first; page <= last; ++page) {
         if (page > first)

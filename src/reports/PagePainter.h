@@ -4,7 +4,6 @@
 
 #include <QFont>
 #include <QHash>
-
 #include <functional>
 
 class QPageLayout;

@@ -99,7 +99,8 @@ void PropertyPanel::clear() {
     m_refusal->clear();
 }
 
-void PropertyPanel::showSelection(const ReportTemplate& report, const DesignerSelection& selection) {
+void PropertyPanel::showSelection(const ReportTemplate& report,
+                                  const DesignerSelection& selection) {
     clear();
     if (selection.band < 0 || selection.band >= int(report.bands.size())) {
         showReport(report);
@@ -128,10 +129,9 @@ void PropertyPanel::showReport(const ReportTemplate& report) {
         addNumber(QStringLiteral("Altezza (mm)"), page.customSize.height(), 10, 2000,
                   [](ReportTemplate& t, double v) { t.page.customSize.setHeight(v); });
     }
-    addChoice(QStringLiteral("Orientamento"), {QStringLiteral("Verticale"), QStringLiteral("Orizzontale")},
-              int(page.orientation), [](ReportTemplate& t, int i) {
-                  t.page.orientation = ReportPage::Orientation(i);
-              });
+    addChoice(QStringLiteral("Orientamento"),
+              {QStringLiteral("Verticale"), QStringLiteral("Orizzontale")}, int(page.orientation),
+              [](ReportTemplate& t, int i) { t.page.orientation = ReportPage::Orientation(i); });
     const QSizeF size = page.size();
     addNumber(QStringLiteral("Margine sinistro"), page.marginLeft, 0, size.width() / 2,
               [](ReportTemplate& t, double v) { t.page.marginLeft = v; });
@@ -149,8 +149,9 @@ void PropertyPanel::showBand(const ReportBand& band, int b) {
               [b](ReportTemplate& t, double v) { bandOf(t, b).height = v; });
     const bool data = band.kind == BandKind::MasterData || band.kind == BandKind::DetailData;
     if (data) {
-        addChoice(QStringLiteral("Dataset"), m_datasets, int(m_datasets.indexOf(band.dataset)),
-                  [b, names = m_datasets](ReportTemplate& t, int i) { bandOf(t, b).dataset = names[i]; });
+        addChoice(
+            QStringLiteral("Dataset"), m_datasets, int(m_datasets.indexOf(band.dataset)),
+            [b, names = m_datasets](ReportTemplate& t, int i) { bandOf(t, b).dataset = names[i]; });
     }
     if (band.kind == BandKind::DetailData) {
         addText(QStringLiteral("Campo del principale"), band.masterField,
@@ -159,9 +160,10 @@ void PropertyPanel::showBand(const ReportBand& band, int b) {
                 [b](ReportTemplate& t, const QString& v) { bandOf(t, b).detailField = v; });
     }
     if (band.kind == BandKind::GroupHeader) {
-        addText(QStringLiteral("Condizione"), band.condition,
-                [b](ReportTemplate& t, const QString& v) { bandOf(t, b).condition = v; },
-                expressionRefusal);
+        addText(
+            QStringLiteral("Condizione"), band.condition,
+            [b](ReportTemplate& t, const QString& v) { bandOf(t, b).condition = v; },
+            expressionRefusal);
         addFlag(QStringLiteral("Ordina le righe per gruppo"), band.sortRows,
                 [b](ReportTemplate& t, bool v) { bandOf(t, b).sortRows = v; });
         addFlag(QStringLiteral("Ripeti su ogni pagina"), band.repeatOnEveryPage,
@@ -409,7 +411,8 @@ void PropertyPanel::addColor(const QString& label, const QColor& value, bool opt
     };
     connect(edit, &QLineEdit::editingFinished, this, [edit, apply] { apply(edit->text()); });
     connect(pick, &QToolButton::clicked, this, [this, edit, value, label, apply] {
-        const QColor chosen = QColorDialog::getColor(value.isValid() ? value : Qt::white, this, label);
+        const QColor chosen =
+            QColorDialog::getColor(value.isValid() ? value : Qt::white, this, label);
         if (chosen.isValid()) {
             edit->setText(chosen.name());
             apply(chosen.name());

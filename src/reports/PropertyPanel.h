@@ -4,7 +4,6 @@
 #include "ReportTemplate.h"
 
 #include <QWidget>
-
 #include <functional>
 
 class QFormLayout;
@@ -16,7 +15,8 @@ class QLabel;
 class PropertyPanel : public QWidget {
     Q_OBJECT
 public:
-    using Change = std::function<void(const QString& what, std::function<void(ReportTemplate&)> apply)>;
+    using Change =
+        std::function<void(const QString& what, std::function<void(ReportTemplate&)> apply)>;
 
     PropertyPanel(Change change, QStringList datasets, QWidget* parent = nullptr);
 

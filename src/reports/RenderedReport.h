@@ -5,10 +5,8 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
-
-#include <utility>
-
 #include <memory>
+#include <utility>
 #include <vector>
 
 // What the engine makes of a template and the data: pages of drawing primitives in
@@ -17,11 +15,11 @@ struct Primitive {
     enum class Kind { Text, Line, Rectangle, Image };
 
     Kind kind = Kind::Text;
-    QRectF rect;                         // on the page; a line runs from topLeft to bottomRight
+    QRectF rect; // on the page; a line runs from topLeft to bottomRight
     QString text;
     const ReportObject* source = nullptr; // font, colours, frame, alignment
-    int band = 0;                        // the band instance (one CSV line each)
-    int image = -1;                      // index into RenderedReport::images
+    int band = 0;                         // the band instance (one CSV line each)
+    int image = -1;                       // index into RenderedReport::images
 };
 
 struct RenderedPage {

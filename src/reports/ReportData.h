@@ -9,7 +9,9 @@ class Dataset;
 // The engine reads their rows as they stand and never moves, opens or closes them.
 class ReportData {
 public:
-    void add(const QString& name, const Dataset& dataset) { m_datasets.insert(name.toUpper(), &dataset); }
+    void add(const QString& name, const Dataset& dataset) {
+        m_datasets.insert(name.toUpper(), &dataset);
+    }
     const Dataset* find(const QString& name) const { return m_datasets.value(name.toUpper()); }
     QStringList names() const { return m_datasets.keys(); }
 

@@ -1,7 +1,5 @@
 #include "ReportDesigner.h"
 
-#include "ui_ReportDesigner.h"
-
 #include "DesignerItems.h"
 #include "PropertyPanel.h"
 #include "ReportDatasets.h"
@@ -11,6 +9,7 @@
 #include "TemplateReader.h"
 #include "TemplateWriter.h"
 #include "common/Prompter.h"
+#include "ui_ReportDesigner.h"
 #include "widgets/Guard.h"
 
 #include <QBuffer>
@@ -106,7 +105,8 @@ ReportDesigner::ReportDesigner(const QString& path, const ReportDatasets& datase
 
 ReportDesigner::~ReportDesigner() = default;
 
-void ReportDesigner::setRunner(std::function<RenderedReport(std::shared_ptr<const ReportTemplate>)> run) {
+void ReportDesigner::setRunner(
+    std::function<RenderedReport(std::shared_ptr<const ReportTemplate>)> run) {
     m_run = std::move(run);
 }
 
@@ -142,8 +142,10 @@ void ReportDesigner::buildToolBar() {
     bar->addWidget(bandButton);
     add(QStringLiteral("Testo"), QKeySequence(), [this] { addObject(ReportObject::Kind::Text); });
     add(QStringLiteral("Linea"), QKeySequence(), [this] { addObject(ReportObject::Kind::Line); });
-    add(QStringLiteral("Rettangolo"), QKeySequence(), [this] { addObject(ReportObject::Kind::Rectangle); });
-    add(QStringLiteral("Immagine..."), QKeySequence(), [this] { addObject(ReportObject::Kind::Image); });
+    add(QStringLiteral("Rettangolo"), QKeySequence(),
+        [this] { addObject(ReportObject::Kind::Rectangle); });
+    add(QStringLiteral("Immagine..."), QKeySequence(),
+        [this] { addObject(ReportObject::Kind::Image); });
     add(QStringLiteral("Elimina"), QKeySequence(), [this] { removeSelected(); });
     bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Griglia: "), bar));
@@ -179,30 +181,34 @@ void ReportDesigner::fillFieldTree() {
     connect(tree, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
         const QString field = item->data(0, FieldTree::kFieldRole).toString();
         if (!field.isEmpty() && m_selection.band >= 0)
-            dropField(m_selection.band, QPointF(0, 0), item->data(0, FieldTree::kDatasetRole).toString(), field);
+            dropField(m_selection.band, QPointF(0, 0),
+                      item->data(0, FieldTree::kDatasetRole).toString(), field);
     });
 }
 
 void ReportDesigner::connectScene() {
     // Queued: the scene's items must finish their mouse handling before the scene is rebuilt.
-    connect(m_scene, &DesignerScene::objectChanged, this,
-            [this](int band, int object, const QRectF& geometry) {
-                change(QStringLiteral("Sposta"), [=](ReportTemplate& t) {
-                    t.bands[size_t(band)].objects[size_t(object)].geometry = geometry;
-                });
-            },
-            Qt::QueuedConnection);
-    connect(m_scene, &DesignerScene::bandHeightChanged, this,
-            [this](int band, double height) {
-                change(QStringLiteral("Altezza della banda"),
-                       [=](ReportTemplate& t) { t.bands[size_t(band)].height = height; });
-            },
-            Qt::QueuedConnection);
-    connect(m_scene, &DesignerScene::fieldDropped, this,
-            [this](int band, const QPointF& at, const QString& dataset, const QString& field) {
-                dropField(band, at, dataset, field);
-            },
-            Qt::QueuedConnection);
+    connect(
+        m_scene, &DesignerScene::objectChanged, this,
+        [this](int band, int object, const QRectF& geometry) {
+            change(QStringLiteral("Sposta"), [=](ReportTemplate& t) {
+                t.bands[size_t(band)].objects[size_t(object)].geometry = geometry;
+            });
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_scene, &DesignerScene::bandHeightChanged, this,
+        [this](int band, double height) {
+            change(QStringLiteral("Altezza della banda"),
+                   [=](ReportTemplate& t) { t.bands[size_t(band)].height = height; });
+        },
+        Qt::QueuedConnection);
+    connect(
+        m_scene, &DesignerScene::fieldDropped, this,
+        [this](int band, const QPointF& at, const QString& dataset, const QString& field) {
+            dropField(band, at, dataset, field);
+        },
+        Qt::QueuedConnection);
     connect(m_scene, &DesignerScene::selectionMoved, this,
             [this](const DesignerSelection& selection) {
                 if (selection == m_selection)
@@ -241,8 +247,10 @@ void ReportDesigner::select(const DesignerSelection& selection) {
 }
 
 void ReportDesigner::updateTitle() {
-    const QString name = m_path.isEmpty() ? QStringLiteral("nuovo report") : QFileInfo(m_path).fileName();
-    setWindowTitle(QStringLiteral("Designer dei report - %1%2").arg(name, isModified() ? " *" : ""));
+    const QString name =
+        m_path.isEmpty() ? QStringLiteral("nuovo report") : QFileInfo(m_path).fileName();
+    setWindowTitle(
+        QStringLiteral("Designer dei report - %1%2").arg(name, isModified() ? " *" : ""));
 }
 
 void ReportDesigner::setGrid(double mm) {
@@ -256,7 +264,8 @@ void ReportDesigner::setGrid(double mm) {
 
 void ReportDesigner::addBand(BandKind kind) {
     if (isSingleBand(kind) && m_report.band(kind)) {
-        m_ui->LabelStato->setText(QStringLiteral("Il report ha già la banda \"%1\".").arg(bandKindCaption(kind)));
+        m_ui->LabelStato->setText(
+            QStringLiteral("Il report ha già la banda \"%1\".").arg(bandKindCaption(kind)));
         return;
     }
     ReportBand band;
@@ -297,12 +306,13 @@ void ReportDesigner::removeSelected() {
         return;
     ReportTemplate after = m_report;
     if (s.object >= 0)
-        after.bands[size_t(s.band)].objects.erase(after.bands[size_t(s.band)].objects.begin() + s.object);
+        after.bands[size_t(s.band)].objects.erase(after.bands[size_t(s.band)].objects.begin() +
+                                                  s.object);
     else
         after.bands.erase(after.bands.begin() + s.band);
-    m_undo.push(new TemplateChange(*this, QStringLiteral("Elimina"), m_report, s, after,
-                                   s.object >= 0 ? DesignerSelection{s.band, -1} : DesignerSelection{},
-                                   true));
+    m_undo.push(new TemplateChange(
+        *this, QStringLiteral("Elimina"), m_report, s, after,
+        s.object >= 0 ? DesignerSelection{s.band, -1} : DesignerSelection{}, true));
 }
 
 void ReportDesigner::addObject(ReportObject::Kind kind) {
@@ -326,18 +336,22 @@ void ReportDesigner::addObject(ReportObject::Kind kind) {
         object.frame = QStringLiteral("ltrb");
         break;
     case ReportObject::Kind::Image: {
-        const auto file = m_prompter.openFile(QStringLiteral("Scegli un'immagine"), QDir::homePath(),
-                                              QStringLiteral("Immagini (*.png *.jpg *.jpeg)"));
+        const auto file =
+            m_prompter.openFile(QStringLiteral("Scegli un'immagine"), QDir::homePath(),
+                                QStringLiteral("Immagini (*.png *.jpg *.jpeg)"));
         if (!file)
             return;
         QFile picture(*file);
-        QByteArray bytes = picture.open(QIODevice::ReadOnly) ? picture.read(8 * 1024 * 1024 + 1) : QByteArray();
+        QByteArray bytes =
+            picture.open(QIODevice::ReadOnly) ? picture.read(8 * 1024 * 1024 + 1) : QByteArray();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::ReadOnly);
         const QByteArray format = QImageReader::imageFormat(&buffer);
         if ((format != "png" && format != "jpeg") || bytes.size() > 8 * 1024 * 1024) {
-            m_prompter.error(QLatin1String(kCaption),
-                             QStringLiteral("Il file \"%1\" non è un'immagine PNG o JPEG di al più 8 MB.").arg(*file));
+            m_prompter.error(
+                QLatin1String(kCaption),
+                QStringLiteral("Il file \"%1\" non è un'immagine PNG o JPEG di al più 8 MB.")
+                    .arg(*file));
             return;
         }
         object.imageData = bytes;
@@ -352,13 +366,14 @@ void ReportDesigner::addObject(ReportObject::Kind kind) {
                                    after, {band, index}, true));
 }
 
-void ReportDesigner::dropField(int band, const QPointF& at, const QString& dataset, const QString& field) {
+void ReportDesigner::dropField(int band, const QPointF& at, const QString& dataset,
+                               const QString& field) {
     if (band < 0 || band >= int(m_report.bands.size()))
         return;
     ReportTemplate after = m_report;
     std::vector<ReportObject>& objects = after.bands[size_t(band)].objects;
-    objects.push_back(ReportObject::makeText(QRectF(at, QSizeF(40, 5)),
-                                         QStringLiteral("[%1]").arg(fieldReference(dataset, field))));
+    objects.push_back(ReportObject::makeText(
+        QRectF(at, QSizeF(40, 5)), QStringLiteral("[%1]").arg(fieldReference(dataset, field))));
     m_undo.push(new TemplateChange(*this, QStringLiteral("Aggiungi campo"), m_report, m_selection,
                                    after, {band, int(objects.size()) - 1}, true));
 }
@@ -384,7 +399,8 @@ bool ReportDesigner::writeTo(const QString& path) {
     m_path = path;
     m_undo.setClean();
     updateTitle();
-    m_ui->LabelStato->setText(QStringLiteral("Report salvato in %1").arg(QDir::toNativeSeparators(path)));
+    m_ui->LabelStato->setText(
+        QStringLiteral("Report salvato in %1").arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -393,17 +409,20 @@ bool ReportDesigner::save() {
 }
 
 bool ReportDesigner::saveAs() {
-    const QString proposed = m_path.isEmpty() ? QDir::home().filePath(QStringLiteral("nuovo.zrep")) : m_path;
-    const auto path = m_prompter.saveFile(QStringLiteral("Salva il report"), proposed,
-                                          QStringLiteral("Report di Zelvano (*.zrep);;Tutti i file (*)"));
+    const QString proposed =
+        m_path.isEmpty() ? QDir::home().filePath(QStringLiteral("nuovo.zrep")) : m_path;
+    const auto path =
+        m_prompter.saveFile(QStringLiteral("Salva il report"), proposed,
+                            QStringLiteral("Report di Zelvano (*.zrep);;Tutti i file (*)"));
     if (!path)
         return false;
     return writeTo(QFileInfo(*path).suffix().isEmpty() ? *path + QStringLiteral(".zrep") : *path);
 }
 
 void ReportDesigner::newReport() {
-    if (isModified() && m_prompter.question(QLatin1String(kCaption),
-                                            QStringLiteral("Salvare le modifiche al report?")) &&
+    if (isModified() &&
+        m_prompter.question(QLatin1String(kCaption),
+                            QStringLiteral("Salvare le modifiche al report?")) &&
         !save())
         return;
     m_path.clear();
@@ -420,8 +439,9 @@ void ReportDesigner::preview() {
 }
 
 void ReportDesigner::reject() {
-    if (isModified() && m_prompter.question(QLatin1String(kCaption),
-                                            QStringLiteral("Salvare le modifiche al report?")) &&
+    if (isModified() &&
+        m_prompter.question(QLatin1String(kCaption),
+                            QStringLiteral("Salvare le modifiche al report?")) &&
         !save())
         return;
     QDialog::reject();

@@ -6,7 +6,6 @@
 
 #include <QDialog>
 #include <QUndoStack>
-
 #include <functional>
 #include <memory>
 
@@ -61,7 +60,8 @@ public:
     void setGrid(double mm);
 
     // Called by the undo commands.
-    void setModel(const ReportTemplate& report, const DesignerSelection& selection, bool refreshPanel);
+    void setModel(const ReportTemplate& report, const DesignerSelection& selection,
+                  bool refreshPanel);
     // Closing: changes are saved or discarded as the operator answers.
     void reject() override;
 

@@ -1,7 +1,7 @@
 #include "ReportEngine.h"
 
-#include "BandLayout.h"
 #include "Accumulator.h"
+#include "BandLayout.h"
 #include "ReportData.h"
 #include "ReportError.h"
 #include "ReportFonts.h"
@@ -183,10 +183,10 @@ void Run::prepare() {
         const auto footers = t.bandsOf(BandKind::GroupFooter);
         for (size_t level = 0; level < headers.size(); ++level) {
             const size_t fromInside = headers.size() - 1 - level;
-            m_groups.push_back({prepareBand(headers[level]),
-                                prepareBand(fromInside < footers.size() ? footers[fromInside] : nullptr),
-                                m_texts.prepare(headers[level]->condition, {},
-                                                AggregateScope::Report, nullptr)});
+            m_groups.push_back(
+                {prepareBand(headers[level]),
+                 prepareBand(fromInside < footers.size() ? footers[fromInside] : nullptr),
+                 m_texts.prepare(headers[level]->condition, {}, AggregateScope::Report, nullptr)});
         }
         collectMasterRows();
         indexDetails();
@@ -289,9 +289,10 @@ QVariant Run::aggregate(const PreparedSegment& s) const {
     } else if (s.scope == AggregateScope::Details) {
         oneMaster = true;
     }
-    const quint64 scopeId = oneMaster ? quint64(m_masterRow) << 32 | 0xFFFFFFFFu
-                                      : quint64(first) << 32 | quint64(end);
-    const auto key = qMakePair(&s, s.dataset == m_masterData || s.dataset == m_detailData ? scopeId : 0);
+    const quint64 scopeId =
+        oneMaster ? quint64(m_masterRow) << 32 | 0xFFFFFFFFu : quint64(first) << 32 | quint64(end);
+    const auto key =
+        qMakePair(&s, s.dataset == m_masterData || s.dataset == m_detailData ? scopeId : 0);
     auto cached = m_aggregates.find(key);
     if (cached == m_aggregates.end()) {
         Accumulator total;
@@ -592,8 +593,9 @@ void Run::resolveDeferred() {
                 break;
             case TextPiece::Kind::PageAggregate: {
                 const PageAggregate& a = aggregates[size_t(piece.pageAggregate)];
-                text += d.format->format(m_pageTotals[size_t(d.page)][size_t(piece.pageAggregate)]
-                                             .result(a.function, a.column < 0, piece.own));
+                text += d.format->format(
+                    m_pageTotals[size_t(d.page)][size_t(piece.pageAggregate)].result(
+                        a.function, a.column < 0, piece.own));
                 break;
             }
             }

@@ -3,7 +3,6 @@
 #include "RenderedReport.h"
 
 #include <QDateTime>
-
 #include <functional>
 #include <memory>
 

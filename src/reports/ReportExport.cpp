@@ -1,15 +1,15 @@
 #include "ReportExport.h"
 
-#include "PagePainter.h"
 #include "ExportSupport.h"
+#include "PagePainter.h"
 #include "common/AppError.h"
 #include "common/TextFile.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
-#include <QTemporaryDir>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 namespace ReportExport {
 
@@ -28,7 +28,8 @@ const FormatInfo kFormats[] = {{Format::Pdf, "pdf", "Documento PDF (*.pdf)"},
 
 } // namespace
 
-void writeThroughTemporary(const QString& path, const std::function<void(const QString&)>& produce) {
+void writeThroughTemporary(const QString& path,
+                           const std::function<void(const QString&)>& produce) {
     QTemporaryDir dir;
     if (!dir.isValid())
         throw FileError(QStringLiteral("Impossibile creare una cartella temporanea."));

@@ -3,7 +3,6 @@
 #include "RenderedReport.h"
 
 #include <QString>
-
 #include <functional>
 #include <optional>
 

@@ -3,7 +3,6 @@
 #include "ReportError.h"
 
 #include <QRegularExpression>
-
 #include <algorithm>
 
 namespace {
@@ -46,11 +45,12 @@ bool parseReference(const QString& text, bool datasetAlone, TextSegment& segment
 void parseAggregate(const QString& expression, const QRegularExpressionMatch& call,
                     TextSegment& segment) {
     static const std::pair<const char*, Function> functions[] = {
-        {"SUM", Function::Sum}, {"COUNT", Function::Count},   {"AVG", Function::Avg},
-        {"MIN", Function::Min}, {"MAX", Function::Max},       {"PERCENT", Function::Percent}};
+        {"SUM", Function::Sum}, {"COUNT", Function::Count}, {"AVG", Function::Avg},
+        {"MIN", Function::Min}, {"MAX", Function::Max},     {"PERCENT", Function::Percent}};
     const QString name = call.captured(1).toUpper();
-    const auto function = std::find_if(std::begin(functions), std::end(functions),
-                                       [&](const auto& f) { return name == QLatin1String(f.first); });
+    const auto function =
+        std::find_if(std::begin(functions), std::end(functions),
+                     [&](const auto& f) { return name == QLatin1String(f.first); });
     if (function == std::end(functions))
         throw badExpression(expression, QStringLiteral("funzione sconosciuta %1").arg(name));
     segment.kind = Kind::Aggregate;
@@ -127,8 +127,8 @@ std::vector<TextSegment> parseReportText(const QString& text) {
             ++close;
         }
         if (close >= text.size()) {
-            throw ReportError(
-                QStringLiteral("Espressione non chiusa: manca \"]\" dopo \"%1\".").arg(text.mid(open, 40)));
+            throw ReportError(QStringLiteral("Espressione non chiusa: manca \"]\" dopo \"%1\".")
+                                  .arg(text.mid(open, 40)));
         }
         segments.push_back(parseExpression(text.mid(open + 1, close - open - 1)));
         from = close + 1;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 // The pieces of a report text: literal text and the expressions in square brackets.

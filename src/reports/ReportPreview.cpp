@@ -1,15 +1,14 @@
 #include "ReportPreview.h"
 
-#include "ui_ReportPreview.h"
-
 #include "PagePainter.h"
 #include "ReportProgress.h"
 #include "common/Prompter.h"
+#include "ui_ReportPreview.h"
 #include "widgets/Guard.h"
 
 #include <QAbstractListModel>
-#include <QFileInfo>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPageSetupDialog>
@@ -60,7 +59,8 @@ protected:
         painter.fillRect(paper.translated(3, 3), kPaperShadow);
         painter.fillRect(paper, Qt::white);
         painter.translate(paper.topLeft());
-        PagePainter(*m_report, painter, screenPixelsPerMm(this) * m_zoom).paint(m_page, m_highlight);
+        PagePainter(*m_report, painter, screenPixelsPerMm(this) * m_zoom)
+            .paint(m_page, m_highlight);
     }
 
 private:
@@ -120,7 +120,8 @@ private:
     mutable QHash<int, QPixmap> m_cache;
 };
 
-ReportPreview::ReportPreview(RenderedReport report, Runner rerun, Prompter& prompter, QWidget* parent)
+ReportPreview::ReportPreview(RenderedReport report, Runner rerun, Prompter& prompter,
+                             QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ReportPreview>()), m_rerun(std::move(rerun)),
       m_prompter(prompter) {
     m_ui->setupUi(this);
@@ -161,11 +162,13 @@ ReportPreview::~ReportPreview() = default;
 
 void ReportPreview::connectControls() {
     connect(m_ui->bStampa, &QToolButton::clicked, this, Guard::slot([this] { print(); }));
-    connect(m_ui->bImpostaPagina, &QToolButton::clicked, this, Guard::slot([this] { pageSetup(); }));
+    connect(m_ui->bImpostaPagina, &QToolButton::clicked, this,
+            Guard::slot([this] { pageSetup(); }));
     auto* exports = new QMenu(m_ui->bEsporta);
     for (auto format : {ReportExport::Format::Pdf, ReportExport::Format::Xlsx,
                         ReportExport::Format::Docx, ReportExport::Format::Csv}) {
-        exports->addAction(ReportExport::filterOf(format).section(QStringLiteral(" ("), 0, 0) + "...",
+        exports->addAction(ReportExport::filterOf(format).section(QStringLiteral(" ("), 0, 0) +
+                               "...",
                            this, Guard::slot([this, format] { exportAs(format); }));
     }
     m_ui->bEsporta->setMenu(exports);
@@ -174,7 +177,8 @@ void ReportPreview::connectControls() {
     connect(m_ui->bPaginaSuccessiva, &QToolButton::clicked, this, [this] { showPage(m_page + 1); });
     connect(m_ui->bUltimaPagina, &QToolButton::clicked, this,
             [this] { showPage(m_report.pageCount() - 1); });
-    connect(m_ui->spinPagina, &QSpinBox::valueChanged, this, [this](int page) { showPage(page - 1); });
+    connect(m_ui->spinPagina, &QSpinBox::valueChanged, this,
+            [this](int page) { showPage(page - 1); });
     connect(m_ui->listMiniature, &QListView::clicked, this,
             [this](const QModelIndex& index) { showPage(index.row()); });
     connect(m_ui->cbZoom, &QComboBox::activated, this, [this](int index) { zoomChosen(index); });
@@ -310,7 +314,8 @@ void ReportPreview::pageSetup() {
     QPageLayout layout = pageLayoutOf(m_report.report->page);
     layout.setUnits(QPageLayout::Millimeter);
     const ReportPage& page = m_report.report->page;
-    layout.setMargins(QMarginsF(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom));
+    layout.setMargins(
+        QMarginsF(page.marginLeft, page.marginTop, page.marginRight, page.marginBottom));
     if (choosePageLayout(layout))
         applyPageLayout(layout);
 }
@@ -339,7 +344,8 @@ void ReportPreview::applyPageLayout(const QPageLayout& layout) {
 }
 
 bool ReportPreview::exportAs(ReportExport::Format format) {
-    const QString name = m_report.report->name.isEmpty() ? QStringLiteral("report") : m_report.report->name;
+    const QString name =
+        m_report.report->name.isEmpty() ? QStringLiteral("report") : m_report.report->name;
     const std::optional<QString> path = m_prompter.saveFile(
         QStringLiteral("Esporta il report"),
         QDir(m_lastExportFolder).filePath(name + u'.' + ReportExport::suffixOf(format)),

@@ -4,7 +4,6 @@
 #include "ReportExport.h"
 
 #include <QDialog>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -28,7 +27,8 @@ public:
     // Lays the template out again (after a page setup).
     using Runner = std::function<RenderedReport(std::shared_ptr<const ReportTemplate>)>;
 
-    ReportPreview(RenderedReport report, Runner rerun, Prompter& prompter, QWidget* parent = nullptr);
+    ReportPreview(RenderedReport report, Runner rerun, Prompter& prompter,
+                  QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     // When the report can be edited: opens the designer and returns the report to show

@@ -47,8 +47,8 @@ ReportObject ReportObject::makeText(const QRectF& geometry, const QString& text)
 }
 
 const QStringList& ReportPage::paperNames() {
-    static const QStringList names = {QStringLiteral("A3"), QStringLiteral("A4"),
-                                      QStringLiteral("A5"), QStringLiteral("Letter"),
+    static const QStringList names = {QStringLiteral("A3"),    QStringLiteral("A4"),
+                                      QStringLiteral("A5"),    QStringLiteral("Letter"),
                                       QStringLiteral("Legal"), QStringLiteral("Custom")};
     return names;
 }
@@ -116,7 +116,8 @@ ReportTemplate ReportTemplate::blank() {
     ReportTemplate t;
     const double width = t.page.contentRect().width();
     ReportBand header{BandKind::PageHeader, 10};
-    header.objects.push_back(ReportObject::makeText({0, 0, width, 6}, QStringLiteral("Nuovo report")));
+    header.objects.push_back(
+        ReportObject::makeText({0, 0, width, 6}, QStringLiteral("Nuovo report")));
     header.objects.back().bold = true;
     ReportBand data{BandKind::MasterData, 6};
     data.dataset = QStringLiteral("ISC");

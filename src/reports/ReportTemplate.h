@@ -5,7 +5,6 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-
 #include <vector>
 
 // A report template as the designer edits it and the engine reads it: the page, then the
@@ -71,7 +70,7 @@ struct ReportBand {
     QString dataset;     // master and detail data
     QString masterField; // detail data: the link to the master row
     QString detailField;
-    QString condition;   // group header
+    QString condition; // group header
     bool sortRows = false;
     bool repeatOnEveryPage = false;
     bool keepTogether = false;

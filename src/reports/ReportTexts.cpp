@@ -95,7 +95,9 @@ TextPiece ReportTexts::evaluateSegment(const PreparedSegment& s, const ValueForm
         return {TextPiece::Kind::Ready, QString::number(context.line())};
     case Kind::Aggregate:
         if (s.scope == AggregateScope::Page) {
-            return {TextPiece::Kind::PageAggregate, {}, s.pageAggregate,
+            return {TextPiece::Kind::PageAggregate,
+                    {},
+                    s.pageAggregate,
                     s.function == TextSegment::Function::Percent ? fieldValue(s, context)
                                                                  : QVariant()};
         }

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
 #include <vector>
 
 class Dataset;
@@ -75,7 +74,8 @@ public:
 
     // The text, or (for a deferred one) its pieces.
     QString evaluate(const PreparedText& text, const TextContext& context) const;
-    std::vector<TextPiece> evaluatePieces(const PreparedText& text, const TextContext& context) const;
+    std::vector<TextPiece> evaluatePieces(const PreparedText& text,
+                                          const TextContext& context) const;
     // The raw value of a field for the row being printed.
     static QVariant fieldValue(const PreparedSegment& segment, const TextContext& context);
 

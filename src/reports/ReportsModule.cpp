@@ -51,8 +51,7 @@ private:
 
 } // namespace
 
-ReportsModule::ReportsModule(AppContext& context)
-    : m_context(context), m_datasets(context.dm) {
+ReportsModule::ReportsModule(AppContext& context) : m_context(context), m_datasets(context.dm) {
     runModal = [](QDialog& dialog) { dialog.exec(); };
     buildButtons();
     buildFolderSection();
@@ -144,7 +143,8 @@ void ReportsModule::OnClickEditReportHandler(const QString& caption) {
 
 // ---------------------------------------------------------------- running
 
-std::shared_ptr<const ReportTemplate> ReportsModule::load(const QString& path, QStringList& warnings) {
+std::shared_ptr<const ReportTemplate> ReportsModule::load(const QString& path,
+                                                          QStringList& warnings) {
     auto report = std::make_shared<const ReportTemplate>(TemplateReader::load(path, &warnings));
     m_datasets.openFor(*report);
     return report;
@@ -152,8 +152,7 @@ std::shared_ptr<const ReportTemplate> ReportsModule::load(const QString& path, Q
 
 RenderedReport ReportsModule::run(std::shared_ptr<const ReportTemplate> report) {
     ReportEngine engine(std::move(report), m_datasets.data());
-    ReportProgress progress(m_print->window(),
-                            QStringLiteral("Preparazione del report..."));
+    ReportProgress progress(m_print->window(), QStringLiteral("Preparazione del report..."));
     engine.onProgress = progress.callback();
     return engine.run();
 }
@@ -161,8 +160,9 @@ RenderedReport ReportsModule::run(std::shared_ptr<const ReportTemplate> report) 
 void ReportsModule::preview(const QString& path) {
     QStringList warnings;
     const auto report = load(path, warnings);
-    ReportPreview dialog(run(report), [this](auto changed) { return run(changed); },
-                         m_context.prompter, m_print->window());
+    ReportPreview dialog(
+        run(report), [this](auto changed) { return run(changed); }, m_context.prompter,
+        m_print->window());
     if (!warnings.isEmpty())
         dialog.setNotice(QStringLiteral("Il modello contiene parti sconosciute, ignorate: ") +
                          warnings.join(QStringLiteral("; ")));
@@ -175,8 +175,7 @@ void ReportsModule::preview(const QString& path) {
 }
 
 void ReportsModule::design(const QString& path) {
-    ReportDesigner designer(path, m_datasets, m_context.prompter,
-                            m_print->window());
+    ReportDesigner designer(path, m_datasets, m_context.prompter, m_print->window());
     designer.setRunner([this](auto report) { return run(report); });
     runModal(designer);
 }
@@ -206,10 +205,11 @@ void ReportsModule::bSaveReportPathClick() {
                                                       "con successo."));
         return;
     }
-    m_context.prompter.error(QLatin1String(kFolderCaption),
-                             QStringLiteral("Impossibile salvare: il percorso non risulta valido.\n\r"
-                                            "Controlla che la cartella non sia stata spostata o "
-                                            "rinominata."));
+    m_context.prompter.error(
+        QLatin1String(kFolderCaption),
+        QStringLiteral("Impossibile salvare: il percorso non risulta valido.\n\r"
+                       "Controlla che la cartella non sia stata spostata o "
+                       "rinominata."));
 }
 
 void ReportsModule::bResetReportPathClick() {

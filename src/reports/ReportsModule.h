@@ -5,7 +5,6 @@
 #include "appbase/ShellModule.h"
 
 #include <QObject>
-
 #include <functional>
 #include <memory>
 

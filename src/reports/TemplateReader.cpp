@@ -7,12 +7,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
-
 #include <algorithm>
-
 #include <cmath>
 
 namespace {
@@ -43,7 +41,8 @@ private:
         bool flag(const char* name, bool absent);
         QColor color(const char* name, const QColor& absent);
         template <typename T>
-        T choice(const char* name, T absent, std::initializer_list<std::pair<const char*, T>> values);
+        T choice(const char* name, T absent,
+                 std::initializer_list<std::pair<const char*, T>> values);
         // Reports the attributes no one asked for.
         void finish();
 
@@ -113,7 +112,8 @@ QColor Reader::Attributes::color(const char* name, const QColor& absent) {
     const QString value = text(name);
     static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     if (!rgb.match(value).hasMatch())
-        m_reader.fail(QStringLiteral("%1=\"%2\" non è un colore #RRGGBB").arg(QLatin1String(name), value));
+        m_reader.fail(
+            QStringLiteral("%1=\"%2\" non è un colore #RRGGBB").arg(QLatin1String(name), value));
     return QColor(value);
 }
 
@@ -138,7 +138,8 @@ T Reader::Attributes::choice(const char* name, T absent,
 void Reader::Attributes::finish() {
     for (const QXmlStreamAttribute& a : m_attributes) {
         if (!m_used.contains(a.qualifiedName().toString()) && m_reader.m_warnings) {
-            *m_reader.m_warnings << QStringLiteral("attributo sconosciuto %1 alla riga %2, ignorato")
+            *m_reader.m_warnings << QStringLiteral(
+                                        "attributo sconosciuto %1 alla riga %2, ignorato")
                                         .arg(a.qualifiedName().toString())
                                         .arg(m_reader.m_xml.lineNumber());
         }
@@ -313,9 +314,10 @@ void Reader::readObject(ReportBand& band, ReportObject::Kind kind) {
     o.kind = kind;
     o.name = a.text("name");
     const bool line = kind == ReportObject::Kind::Line;
-    o.geometry = QRectF(a.number("x", 0, -kMaxLength, kMaxLength), a.number("y", 0, -kMaxLength, kMaxLength),
-                        a.number("width", 0, line ? -kMaxLength : 0, kMaxLength),
-                        a.number("height", 0, line ? -kMaxLength : 0, kMaxLength));
+    o.geometry =
+        QRectF(a.number("x", 0, -kMaxLength, kMaxLength), a.number("y", 0, -kMaxLength, kMaxLength),
+               a.number("width", 0, line ? -kMaxLength : 0, kMaxLength),
+               a.number("height", 0, line ? -kMaxLength : 0, kMaxLength));
     switch (kind) {
     case ReportObject::Kind::Text:
         readStyle(a, o);
@@ -346,7 +348,8 @@ void Reader::readObject(ReportBand& band, ReportObject::Kind kind) {
     }
     static const QRegularExpression sides(QStringLiteral("^l?t?r?b?$"));
     if (!sides.match(o.frame).hasMatch())
-        fail(QStringLiteral("frame=\"%1\" deve elencare i lati fra l, t, r, b in quest'ordine").arg(o.frame));
+        fail(QStringLiteral("frame=\"%1\" deve elencare i lati fra l, t, r, b in quest'ordine")
+                 .arg(o.frame));
     band.objects.push_back(std::move(o));
 }
 
@@ -358,10 +361,13 @@ void Reader::readStyle(Attributes& a, ReportObject& o) {
     o.underline = a.flag("underline", false);
     o.color = a.color("color", o.color);
     o.align = a.choice("align", HAlign::Left,
-                       {{"left", HAlign::Left}, {"center", HAlign::Center},
-                        {"right", HAlign::Right}, {"justify", HAlign::Justify}});
-    o.valign = a.choice("valign", VAlign::Top,
-                        {{"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}});
+                       {{"left", HAlign::Left},
+                        {"center", HAlign::Center},
+                        {"right", HAlign::Right},
+                        {"justify", HAlign::Justify}});
+    o.valign =
+        a.choice("valign", VAlign::Top,
+                 {{"top", VAlign::Top}, {"center", VAlign::Center}, {"bottom", VAlign::Bottom}});
     o.wordWrap = a.flag("wordWrap", true);
     o.canGrow = a.flag("canGrow", false);
     o.canShrink = a.flag("canShrink", false);

@@ -25,9 +25,9 @@ std::vector<TextRow> textRows(const RenderedPage& page) {
         rows.back().texts.push_back(text);
     }
     for (TextRow& row : rows) {
-        std::stable_sort(row.texts.begin(), row.texts.end(), [](const Primitive* a, const Primitive* b) {
-            return a->rect.left() < b->rect.left();
-        });
+        std::stable_sort(
+            row.texts.begin(), row.texts.end(),
+            [](const Primitive* a, const Primitive* b) { return a->rect.left() < b->rect.left(); });
     }
     return rows;
 }

@@ -3,7 +3,6 @@
 #include "RenderedReport.h"
 
 #include <cmath>
-
 #include <vector>
 
 // The texts of a page in reading order: rows of texts whose tops lie within half a

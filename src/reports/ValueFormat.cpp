@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -60,7 +59,8 @@ ValueFormat::ValueFormat(const QString& mask) {
         m_datePattern = mask.mid(5);
         return;
     }
-    static const QRegularExpression number(QStringLiteral(R"(^number:(.*?)([#0.]*0)(?:,(0+))?([^#0.,]*)$)"));
+    static const QRegularExpression number(
+        QStringLiteral(R"(^number:(.*?)([#0.]*0)(?:,(0+))?([^#0.,]*)$)"));
     const QRegularExpressionMatch m = number.match(mask);
     if (!m.hasMatch())
         throw ReportError(QStringLiteral("Formato non valido: \"%1\".").arg(mask));

@@ -5,12 +5,10 @@
 
 #include <QBuffer>
 #include <QHash>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
-
 #include <xlsxwriter.h>
 
 namespace ReportExport {
@@ -19,7 +17,7 @@ namespace {
 
 constexpr double kMmPerCharacter = 1.9; // the width of "0" in the default font
 constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr int kMaxPageBreaks = 1023;     // what the format allows
+constexpr int kMaxPageBreaks = 1023; // what the format allows
 
 struct Cell {
     QString text;
@@ -99,7 +97,8 @@ lxw_format* XlsxWriter::formatOf(const ReportObject& o) {
     return *m_formats.insert(&o, f);
 }
 
-void XlsxWriter::writeImages(const RenderedPage& page, int firstRow, const std::vector<TextRow>& rows) {
+void XlsxWriter::writeImages(const RenderedPage& page, int firstRow,
+                             const std::vector<TextRow>& rows) {
     for (const Primitive& p : page.items) {
         if (p.kind != Primitive::Kind::Image || m_report.images[size_t(p.image)].isNull())
             continue;
@@ -147,8 +146,9 @@ void XlsxWriter::write(const QString& path, const Progress& progress) {
         for (const TextRow& textRow : rows) {
             double height = 0;
             for (const Primitive* text : textRow.texts) {
-                const int col = int(std::lower_bound(m_columns.begin(), m_columns.end(), columnKey(*text)) -
-                                    m_columns.begin());
+                const int col =
+                    int(std::lower_bound(m_columns.begin(), m_columns.end(), columnKey(*text)) -
+                        m_columns.begin());
                 Cell& cell = cells[{row, col}];
                 cell.text += cell.text.isEmpty() ? text->text : u' ' + text->text;
                 if (!cell.first)
@@ -164,14 +164,15 @@ void XlsxWriter::write(const QString& path, const Progress& progress) {
     }
     for (size_t c = 0; c < m_columns.size(); ++c) {
         // A column reaches the next text's left edge, the last one as wide as its texts.
-        const double width = c + 1 < m_columns.size() ? (m_columns[c + 1] - m_columns[c]) / 10.0
-                                                      : columnWidths[c];
+        const double width =
+            c + 1 < m_columns.size() ? (m_columns[c + 1] - m_columns[c]) / 10.0 : columnWidths[c];
         check(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c),
                                    std::max(1.0, width / kMmPerCharacter), nullptr));
     }
     for (const auto& [at, cell] : cells) {
         check(worksheet_write_string(m_sheet, lxw_row_t(at.first), lxw_col_t(at.second),
-                                     cell.text.toUtf8().constData(), formatOf(*cell.first->source)));
+                                     cell.text.toUtf8().constData(),
+                                     formatOf(*cell.first->source)));
     }
     if (!breaks.empty()) {
         breaks.push_back(0);

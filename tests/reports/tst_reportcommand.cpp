@@ -46,10 +46,14 @@ private slots:
     void theDemoTemplatesPrintWithoutADisplay_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("members list") << "Elenco iscritti.zrep" << "Totale iscritti: 40";
-        QTest::newRow("address labels") << "Etichette indirizzi.zrep" << "(MO)";
-        QTest::newRow("schools by municipality") << "Registro scuole per comune.zrep" << "Totale scuole:";
-        QTest::newRow("poll results") << "Risultati sondaggi.zrep" << "voti";
+        QTest::newRow("members list") << "Elenco iscritti.zrep"
+                                      << "Totale iscritti: 40";
+        QTest::newRow("address labels") << "Etichette indirizzi.zrep"
+                                        << "(MO)";
+        QTest::newRow("schools by municipality") << "Registro scuole per comune.zrep"
+                                                 << "Totale scuole:";
+        QTest::newRow("poll results") << "Risultati sondaggi.zrep"
+                                      << "voti";
     }
 
     void theDemoTemplatesPrintWithoutADisplay() {
@@ -62,14 +66,14 @@ private slots:
             m_demoCreated = true;
         }
         const QString out = m_demo.filePath(file + ".pdf");
-        const Outcome run = admin({"report", m_demo.filePath("Zelvano_Report/" + file), out,
-                                   "--install", m_demo.path()});
+        const Outcome run = admin(
+            {"report", m_demo.filePath("Zelvano_Report/" + file), out, "--install", m_demo.path()});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(!run.err.contains("Avviso"), qPrintable(run.err)); // the template is clean
         QVERIFY(run.out.startsWith("Report scritto: " + out));
         const QString text = pdfText(out);
         QVERIFY2(text.contains(expected), qPrintable(text.left(2000)));
-        QVERIFY(!text.contains('['));                    // every expression filled in
+        QVERIFY(!text.contains('[')); // every expression filled in
     }
 
     void aListGoesToCsvFromADatabase() {
@@ -86,13 +90,15 @@ private slots:
         const QString report = dir.filePath("elenco.zrep");
         QFile file(report);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("<report version='1' units='mm'><band type='masterData' dataset='ISC' height='5'>"
-                   "<text x='0' y='0' width='50' height='5'>[ISC.\"COGN\"]</text>"
-                   "<text x='50' y='0' width='50' height='5'>[ISC.\"NOME\"]</text></band>"
-                   "<band type='reportSummary' height='5' color='red'>"
-                   "<text x='0' y='0' width='50' height='5'>[COUNT(ISC)] iscritti</text></band></report>");
+        file.write(
+            "<report version='1' units='mm'><band type='masterData' dataset='ISC' height='5'>"
+            "<text x='0' y='0' width='50' height='5'>[ISC.\"COGN\"]</text>"
+            "<text x='50' y='0' width='50' height='5'>[ISC.\"NOME\"]</text></band>"
+            "<band type='reportSummary' height='5' color='red'>"
+            "<text x='0' y='0' width='50' height='5'>[COUNT(ISC)] iscritti</text></band></report>");
         file.close();
-        const Outcome run = admin({"report", report, dir.filePath("elenco.csv"), "--db", db.target().path});
+        const Outcome run =
+            admin({"report", report, dir.filePath("elenco.csv"), "--db", db.target().path});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.err.contains("Avviso: attributo sconosciuto color alla riga 1, ignorato"));
         QCOMPARE(run.out, "Report scritto: " + dir.filePath("elenco.csv") + " (1 pagine)\n");
@@ -105,19 +111,22 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("bad template") << QStringList{"report", "BROKEN", "OUT.pdf", "--db", "DB"} << 1
-                                      << "Errore: Modello di report non valido alla riga 1";
-        QTest::newRow("missing template") << QStringList{"report", "MISSING", "OUT.pdf", "--db", "DB"} << 1
-                                          << "Errore: Impossibile leggere il modello di report";
+        QTest::newRow("bad template") << QStringList{"report", "BROKEN", "OUT.pdf", "--db", "DB"}
+                                      << 1 << "Errore: Modello di report non valido alla riga 1";
+        QTest::newRow("missing template")
+            << QStringList{"report", "MISSING", "OUT.pdf", "--db", "DB"} << 1
+            << "Errore: Impossibile leggere il modello di report";
         QTest::newRow("missing database")
             << QStringList{"report", "GOOD", "OUT.pdf", "--db", "NODB"} << 1 << "Errore:";
-        QTest::newRow("unknown ending") << QStringList{"report", "GOOD", "OUT.txt", "--db", "DB"} << 2
-                                        << "l'uscita deve finire con .pdf, .xlsx, .docx o .csv";
+        QTest::newRow("unknown ending")
+            << QStringList{"report", "GOOD", "OUT.txt", "--db", "DB"} << 2
+            << "l'uscita deve finire con .pdf, .xlsx, .docx o .csv";
         QTest::newRow("both targets")
             << QStringList{"report", "GOOD", "OUT.pdf", "--db", "DB", "--install", "."} << 2
             << "indicare --install oppure --db, non entrambi";
-        QTest::newRow("no installation") << QStringList{"report", "GOOD", "OUT.pdf", "--install", "DIR"} << 2
-                                         << "non contiene il file ZelvaConf.ini";
+        QTest::newRow("no installation")
+            << QStringList{"report", "GOOD", "OUT.pdf", "--install", "DIR"} << 2
+            << "non contiene il file ZelvaConf.ini";
     }
 
     void failuresEndWithAMessage() {

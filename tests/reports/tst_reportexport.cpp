@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
-
 #include <zip.h>
 
 namespace {
@@ -28,13 +27,16 @@ QByteArray logoBase64() {
 
 QByteArray membersList() {
     return ReportFixture::report(
-        ("<band type='pageHeader' height='12'><image x='0' y='0' width='16' height='8'>" + logoBase64() +
+        ("<band type='pageHeader' height='12'><image x='0' y='0' width='16' height='8'>" +
+         logoBase64() +
          "</image><text x='20' y='0' width='100' height='8'>Elenco iscritti</text></band>"
          "<band type='masterData' dataset='ISC' height='5'>"
          "<text x='0' y='0' width='10' height='5'>[Line]</text>"
          "<text x='10' y='0' width='60' height='5'>[ISC.\"COGN\"] [ISC.\"NOME\"]</text>"
-         "<text x='70' y='0' width='40' height='5' format='date:dd/MM/yyyy'>[ISC.\"NDATA\"]</text></band>"
-         "<band type='pageFooter' height='6'><text x='0' y='0' width='190' height='5'>Pagina [Page] di "
+         "<text x='70' y='0' width='40' height='5' "
+         "format='date:dd/MM/yyyy'>[ISC.\"NDATA\"]</text></band>"
+         "<band type='pageFooter' height='6'><text x='0' y='0' width='190' height='5'>Pagina "
+         "[Page] di "
          "[TotalPages]</text></band>")
             .constData());
 }
@@ -62,7 +64,8 @@ QMap<QString, QString> sheetCells(const QString& path) {
     QStringList shared;
     QXmlStreamReader strings(zipEntry(path, "xl/sharedStrings.xml"));
     while (!strings.atEnd()) {
-        if (strings.readNext() == QXmlStreamReader::StartElement && strings.name() == QLatin1String("t"))
+        if (strings.readNext() == QXmlStreamReader::StartElement &&
+            strings.name() == QLatin1String("t"))
             shared << strings.readElementText();
     }
     QMap<QString, QString> cells;
@@ -159,23 +162,29 @@ private slots:
         QCOMPARE(document.count("w:type=\"page\""), 2);
         QVERIFY(document.contains("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>")); // A4
         QVERIFY(!zipEntry(path, "word/media/image0.png").isEmpty());
-        QVERIFY(zipEntry(path, "[Content_Types].xml").contains("wordprocessingml.document.main+xml"));
+        QVERIFY(
+            zipEntry(path, "[Content_Types].xml").contains("wordprocessingml.document.main+xml"));
     }
 
     void csvIsOneLinePerBandInWindows1252() {
         ReportFixture f;
-        f.conn.execute("INSERT INTO ISC (ID, COGN, NOME, RCOM) VALUES (1, 'ROSSI', 'MARIO', 'FORLÌ')");
-        f.conn.execute("INSERT INTO ISC (ID, COGN, NOME, RCOM) VALUES (2, 'D''ANGELO; & C', 'ANNA', 'MODENA')");
-        f.conn.execute("INSERT INTO ISC (ID, COGN, NOME) VALUES (3, 'VERDI \"IL GRANDE\"', 'LUCA')");
+        f.conn.execute(
+            "INSERT INTO ISC (ID, COGN, NOME, RCOM) VALUES (1, 'ROSSI', 'MARIO', 'FORLÌ')");
+        f.conn.execute("INSERT INTO ISC (ID, COGN, NOME, RCOM) VALUES (2, 'D''ANGELO; & C', "
+                       "'ANNA', 'MODENA')");
+        f.conn.execute(
+            "INSERT INTO ISC (ID, COGN, NOME) VALUES (3, 'VERDI \"IL GRANDE\"', 'LUCA')");
         f.isc.open("SELECT * FROM ISC ORDER BY ID");
         // The texts are declared right to left; the file lists them left to right.
         const RenderedReport r = f.run(ReportFixture::report(
-            "<band type='pageHeader' height='6'><text x='0' y='0' width='50' height='5'>Elenco</text></band>"
+            "<band type='pageHeader' height='6'><text x='0' y='0' width='50' "
+            "height='5'>Elenco</text></band>"
             "<band type='masterData' dataset='ISC' height='5'>"
             "<text x='60' y='0' width='30' height='5'>[ISC.\"RCOM\"]</text>"
             "<text x='0' y='0' width='30' height='5'>[ISC.\"COGN\"]</text>"
             "<text x='30' y='0' width='30' height='5'>[ISC.\"NOME\"]</text></band>"
-            "<band type='pageFooter' height='5'><text x='0' y='0' width='50' height='5'>Pagina [Page] di "
+            "<band type='pageFooter' height='5'><text x='0' y='0' width='50' height='5'>Pagina "
+            "[Page] di "
             "[TotalPages]</text></band>"));
         const QString path = m_dir.filePath("elenco.csv");
         ReportExport::writeCsv(r, path, {});

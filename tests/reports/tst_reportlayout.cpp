@@ -19,7 +19,8 @@ const char* const kMembersList =
     "<text x='0' y='0' width='10' height='5'>[Line].</text>"
     "<text x='10' y='0' width='60' height='5'>[ISC.\"COGN\"] [ISC.\"NOME\"]</text></band>"
     "<band type='pageFooter' height='6'><text x='0' y='0' width='100' height='5'>Pagina [Page] "
-    "di [TotalPages]</text><text x='100' y='0' width='90' height='5'>righe [COUNT(ISC)]</text></band>"
+    "di [TotalPages]</text><text x='100' y='0' width='90' height='5'>righe "
+    "[COUNT(ISC)]</text></band>"
     "<band type='reportSummary' height='10'><text x='0' y='2' width='190' height='5'>Iscritti: "
     "[COUNT(ISC)] - somma ID [SUM(ISC.\"ID\")]</text></band>";
 
@@ -80,31 +81,37 @@ private slots:
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QStringList>("texts");
         QTest::newRow("sorted by the group")
-            << "true"
-            << QStringList{"CARPI", "S2", "S5", "S7", "3 a CARPI", "MODENA", "S1", "S3", "S6",
-                           "3 a MODENA", "SASSUOLO", "S4", "1 a SASSUOLO", "7 scuole"};
+            << "true" << QStringList{"CARPI",    "S2", "S5",           "S7",      "3 a CARPI",
+                                     "MODENA",   "S1", "S3",           "S6",      "3 a MODENA",
+                                     "SASSUOLO", "S4", "1 a SASSUOLO", "7 scuole"};
         QTest::newRow("in the dataset's order")
             << "false"
-            << QStringList{"MODENA", "S1", "1 a MODENA",   "CARPI",    "S2", "1 a CARPI",
-                           "MODENA", "S3", "1 a MODENA",   "SASSUOLO", "S4", "1 a SASSUOLO",
-                           "CARPI",  "S5", "1 a CARPI",    "MODENA",   "S6", "1 a MODENA",
-                           "CARPI",  "S7", "1 a CARPI",    "7 scuole"};
+            << QStringList{"MODENA", "S1", "1 a MODENA", "CARPI",    "S2", "1 a CARPI",
+                           "MODENA", "S3", "1 a MODENA", "SASSUOLO", "S4", "1 a SASSUOLO",
+                           "CARPI",  "S5", "1 a CARPI",  "MODENA",   "S6", "1 a MODENA",
+                           "CARPI",  "S7", "1 a CARPI",  "7 scuole"};
     }
 
     void groupsHaveAHeaderAndAFooterEach() {
         QFETCH(QString, sort);
         QFETCH(QStringList, texts);
         ReportFixture f;
-        const char* const comuni[] = {"MODENA", "CARPI", "MODENA", "SASSUOLO", "CARPI", "MODENA", "CARPI"};
+        const char* const comuni[] = {"MODENA", "CARPI",  "MODENA", "SASSUOLO",
+                                      "CARPI",  "MODENA", "CARPI"};
         for (int id = 1; id <= 7; ++id)
-            f.conn.execute("INSERT INTO SCU (ID, NOME, COMUNE) VALUES (?, ?, ?)", {id, QString("S%1").arg(id), comuni[id - 1]});
+            f.conn.execute("INSERT INTO SCU (ID, NOME, COMUNE) VALUES (?, ?, ?)",
+                           {id, QString("S%1").arg(id), comuni[id - 1]});
         f.scu.open("SELECT * FROM SCU ORDER BY ID");
-        const QByteArray bands =
-            "<band type='groupHeader' height='6' sortRows='" + sort.toLatin1() +
-            "' condition='[SCU.\"COMUNE\"]'><text x='0' y='0' width='50' height='5'>[SCU.\"COMUNE\"]</text></band>"
-            "<band type='masterData' dataset='SCU' height='5'><text x='5' y='0' width='50' height='5'>[SCU.\"NOME\"]</text></band>"
-            "<band type='groupFooter' height='6'><text x='0' y='0' width='50' height='5'>[COUNT(SCU)] a [SCU.\"COMUNE\"]</text></band>"
-            "<band type='reportSummary' height='6'><text x='0' y='0' width='50' height='5'>[COUNT(SCU)] scuole</text></band>";
+        const QByteArray bands = "<band type='groupHeader' height='6' sortRows='" +
+                                 sort.toLatin1() +
+                                 "' condition='[SCU.\"COMUNE\"]'><text x='0' y='0' width='50' "
+                                 "height='5'>[SCU.\"COMUNE\"]</text></band>"
+                                 "<band type='masterData' dataset='SCU' height='5'><text x='5' "
+                                 "y='0' width='50' height='5'>[SCU.\"NOME\"]</text></band>"
+                                 "<band type='groupFooter' height='6'><text x='0' y='0' width='50' "
+                                 "height='5'>[COUNT(SCU)] a [SCU.\"COMUNE\"]</text></band>"
+                                 "<band type='reportSummary' height='6'><text x='0' y='0' "
+                                 "width='50' height='5'>[COUNT(SCU)] scuole</text></band>";
         const RenderedReport r = f.run(ReportFixture::report(bands.constData()));
         QCOMPARE(r.pageCount(), 1);
         QCOMPARE(textsOf(r.pages[0]), texts);
@@ -115,10 +122,12 @@ private slots:
         QTest::addColumn<QString>("option");
         QTest::addColumn<QStringList>("secondPage");
         // 40 mm of content: CARPI's group (25 mm) fits, MODENA's does not fit in what is left.
-        QTest::newRow("flowing") << "" << QStringList{"S6", "3 a MODENA", "SASSUOLO", "S4", "1 a SASSUOLO"};
+        QTest::newRow("flowing") << ""
+                                 << QStringList{"S6", "3 a MODENA", "SASSUOLO", "S4",
+                                                "1 a SASSUOLO"};
         QTest::newRow("kept together")
-            << "keepTogether='true'"
-            << QStringList{"MODENA", "S1", "S3", "S6", "3 a MODENA", "SASSUOLO", "S4", "1 a SASSUOLO"};
+            << "keepTogether='true'" << QStringList{"MODENA",     "S1",       "S3", "S6",
+                                                    "3 a MODENA", "SASSUOLO", "S4", "1 a SASSUOLO"};
         QTest::newRow("header repeated")
             << "repeatOnEveryPage='true'"
             << QStringList{"MODENA", "S6", "3 a MODENA", "SASSUOLO", "S4", "1 a SASSUOLO"};
@@ -128,17 +137,22 @@ private slots:
         QFETCH(QString, option);
         QFETCH(QStringList, secondPage);
         ReportFixture f;
-        const char* const comuni[] = {"MODENA", "CARPI", "MODENA", "SASSUOLO", "CARPI", "MODENA", "CARPI"};
+        const char* const comuni[] = {"MODENA", "CARPI",  "MODENA", "SASSUOLO",
+                                      "CARPI",  "MODENA", "CARPI"};
         for (int id = 1; id <= 7; ++id)
-            f.conn.execute("INSERT INTO SCU (ID, NOME, COMUNE) VALUES (?, ?, ?)", {id, QString("S%1").arg(id), comuni[id - 1]});
+            f.conn.execute("INSERT INTO SCU (ID, NOME, COMUNE) VALUES (?, ?, ?)",
+                           {id, QString("S%1").arg(id), comuni[id - 1]});
         f.scu.open("SELECT * FROM SCU ORDER BY ID");
-        const QByteArray bands =
-            "<band type='groupHeader' height='5' sortRows='true' " + option.toLatin1() +
-            " condition='[SCU.\"COMUNE\"]'><text x='0' y='0' width='50' height='5'>[SCU.\"COMUNE\"]</text></band>"
-            "<band type='masterData' dataset='SCU' height='5'><text x='5' y='0' width='50' height='5'>[SCU.\"NOME\"]</text></band>"
-            "<band type='groupFooter' height='5'><text x='0' y='0' width='50' height='5'>[COUNT(SCU)] a [SCU.\"COMUNE\"]</text></band>";
-        const RenderedReport r =
-            f.run(ReportFixture::report(bands.constData(), "paper='Custom' width='100' height='60'"));
+        const QByteArray bands = "<band type='groupHeader' height='5' sortRows='true' " +
+                                 option.toLatin1() +
+                                 " condition='[SCU.\"COMUNE\"]'><text x='0' y='0' width='50' "
+                                 "height='5'>[SCU.\"COMUNE\"]</text></band>"
+                                 "<band type='masterData' dataset='SCU' height='5'><text x='5' "
+                                 "y='0' width='50' height='5'>[SCU.\"NOME\"]</text></band>"
+                                 "<band type='groupFooter' height='5'><text x='0' y='0' width='50' "
+                                 "height='5'>[COUNT(SCU)] a [SCU.\"COMUNE\"]</text></band>";
+        const RenderedReport r = f.run(
+            ReportFixture::report(bands.constData(), "paper='Custom' width='100' height='60'"));
         QCOMPARE(r.pageCount(), 2);
         QCOMPARE(textsOf(r.pages[1]), secondPage);
     }
@@ -150,15 +164,17 @@ private slots:
             "<band type='masterData' dataset='ISC' height='25' columns='3' columnGap='5'>"
             "<text x='0' y='0' width='55' height='5'>[ISC.\"COGN\"]</text>"
             "<text x='0' y='5' width='55' height='5'>[ISC.\"RCOM\"]</text></band>"
-            "<band type='reportSummary' height='5'><text x='0' y='0' width='50' height='5'>fine</text></band>"));
+            "<band type='reportSummary' height='5'><text x='0' y='0' width='50' "
+            "height='5'>fine</text></band>"));
         QCOMPARE(r.pageCount(), 1);
         QStringList at;
         for (const Primitive& p : r.pages[0].items)
             at << QString("%1@%2,%3").arg(p.text).arg(p.rect.x()).arg(p.rect.y());
-        QCOMPARE(at, (QStringList{"COGNOME001@10,10", "MODENA@10,15", "COGNOME002@75,10", "CARPI@75,15",
-                                  "COGNOME003@140,10", "SASSUOLO@140,15", "COGNOME004@10,35", "MODENA@10,40",
-                                  "COGNOME005@75,35", "CARPI@75,40", "COGNOME006@140,35", "SASSUOLO@140,40",
-                                  "COGNOME007@10,60", "MODENA@10,65", "fine@10,85"}));
+        QCOMPARE(
+            at, (QStringList{"COGNOME001@10,10", "MODENA@10,15", "COGNOME002@75,10", "CARPI@75,15",
+                             "COGNOME003@140,10", "SASSUOLO@140,15", "COGNOME004@10,35",
+                             "MODENA@10,40", "COGNOME005@75,35", "CARPI@75,40", "COGNOME006@140,35",
+                             "SASSUOLO@140,40", "COGNOME007@10,60", "MODENA@10,65", "fine@10,85"}));
     }
 
     void aGrowingTextPushesWhatIsUnderIt() {
@@ -176,8 +192,8 @@ private slots:
         QCOMPARE(items.size(), size_t(6));
         const QRectF note = items[0].rect, name = items[1].rect, beside = items[2].rect;
         QVERIFY2(note.height() > 20, qPrintable(r.dump()));
-        QCOMPARE(name.top(), note.bottom()); // pushed down by the growth
-        QCOMPARE(beside.top(), 10.0);        // beside, not under: stays
+        QCOMPARE(name.top(), note.bottom());                           // pushed down by the growth
+        QCOMPARE(beside.top(), 10.0);                                  // beside, not under: stays
         QCOMPARE(items[3].rect.top(), note.top() + note.height() + 6); // the band grew as much
         QCOMPARE(items[3].rect.height(), 6.0); // a short note keeps its designed height
         QCOMPARE(items[4].rect.top(), items[3].rect.top() + 6);
@@ -193,51 +209,69 @@ private slots:
             "<text x='0' y='0' width='60' height='5'>[ISC.\"COGN\"]</text>"
             "<text x='0' y='5' width='60' height='4' canShrink='true'>[ISC.\"IND\"]</text>"
             "<text x='0' y='9' width='60' height='3'>-</text></band>"
-            "<band type='reportSummary' height='5'><text x='0' y='0' width='50' height='5'>fine</text></band>"));
+            "<band type='reportSummary' height='5'><text x='0' y='0' width='50' "
+            "height='5'>fine</text></band>"));
         QStringList at;
         for (const Primitive& p : r.pages[0].items)
             at << QString("%1@%2").arg(p.text).arg(p.rect.y());
         // The first row keeps its designed height, the second loses the empty address's 4 mm.
-        QCOMPARE(at, (QStringList{"UNO@10", "VIA ROMA 1@15", "-@19", "DUE@22", "@27", "-@27", "fine@30"}));
+        QCOMPARE(at, (QStringList{"UNO@10", "VIA ROMA 1@15", "-@19", "DUE@22", "@27", "-@27",
+                                  "fine@30"}));
     }
 
     void detailsFollowTheirMasterWithShares() {
         ReportFixture f;
-        f.conn.execute("INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND) VALUES (1, 'Gita', 'Dove?', "
-                       "'2026-01-01', '2026-02-01')");
-        f.conn.execute("INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND) VALUES (2, 'Orario', 'Quando?', "
-                       "'2026-01-01', '2026-02-01')");
-        f.conn.execute("INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND) VALUES (3, 'Vuoto', '?', "
-                       "'2026-01-01', '2026-02-01')");
-        const struct { int id, poll; const char* text; int votes; } answers[] = {
-            {10, 2, "Mattina", 1}, {11, 1, "Mare", 30}, {12, 2, "Pomeriggio", 1}, {13, 1, "Monti", 10},
-            {14, 2, "Sera", 2}};
+        f.conn.execute(
+            "INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND) VALUES (1, 'Gita', 'Dove?', "
+            "'2026-01-01', '2026-02-01')");
+        f.conn.execute(
+            "INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND) VALUES (2, 'Orario', 'Quando?', "
+            "'2026-01-01', '2026-02-01')");
+        f.conn.execute(
+            "INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND) VALUES (3, 'Vuoto', '?', "
+            "'2026-01-01', '2026-02-01')");
+        const struct {
+            int id, poll;
+            const char* text;
+            int votes;
+        } answers[] = {{10, 2, "Mattina", 1},
+                       {11, 1, "Mare", 30},
+                       {12, 2, "Pomeriggio", 1},
+                       {13, 1, "Monti", 10},
+                       {14, 2, "Sera", 2}};
         for (const auto& a : answers)
-            f.conn.execute("INSERT INTO POLLRIS (ID_RIS, ID_POLL, RIS, VOTI, NUM) VALUES (?, ?, ?, ?, 1)",
-                           {a.id, a.poll, a.text, a.votes});
+            f.conn.execute(
+                "INSERT INTO POLLRIS (ID_RIS, ID_POLL, RIS, VOTI, NUM) VALUES (?, ?, ?, ?, 1)",
+                {a.id, a.poll, a.text, a.votes});
         f.poll.open("SELECT * FROM POLL ORDER BY ID");
         f.pollris.open("SELECT * FROM POLLRIS ORDER BY ID_RIS");
         const RenderedReport r = f.run(ReportFixture::report(
-            "<band type='masterData' dataset='POLL' height='6'><text x='0' y='0' width='100' height='5'>"
+            "<band type='masterData' dataset='POLL' height='6'><text x='0' y='0' width='100' "
+            "height='5'>"
             "[POLL.\"TIT\"] ([SUM(POLLRIS.\"VOTI\")] voti)</text></band>"
-            "<band type='detailData' dataset='POLLRIS' masterField='ID' detailField='ID_POLL' height='5'>"
-            "<text x='5' y='0' width='100' height='5' format='number:0,0'>[Line]. [POLLRIS.\"RIS\"]: "
+            "<band type='detailData' dataset='POLLRIS' masterField='ID' detailField='ID_POLL' "
+            "height='5'>"
+            "<text x='5' y='0' width='100' height='5' format='number:0,0'>[Line]. "
+            "[POLLRIS.\"RIS\"]: "
             "[PERCENT(POLLRIS.\"VOTI\")] %</text></band>"
             "<band type='reportSummary' height='5'><text x='0' y='0' width='100' height='5'>"
             "[SUM(POLLRIS.\"VOTI\")] voti in tutto</text></band>"));
         QCOMPARE(textsOf(r.pages[0]),
-                 (QStringList{"Gita (40 voti)", "1. Mare: 75,0 %", "2. Monti: 25,0 %", "Orario (4 voti)",
-                              "1. Mattina: 25,0 %", "2. Pomeriggio: 25,0 %", "3. Sera: 50,0 %",
-                              "Vuoto (0 voti)", "44 voti in tutto"}));
+                 (QStringList{"Gita (40 voti)", "1. Mare: 75,0 %", "2. Monti: 25,0 %",
+                              "Orario (4 voti)", "1. Mattina: 25,0 %", "2. Pomeriggio: 25,0 %",
+                              "3. Sera: 50,0 %", "Vuoto (0 voti)", "44 voti in tutto"}));
     }
 
     void pageBreaks_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("master");
         QTest::addColumn<int>("pages");
-        QTest::newRow("before each row") << "" << "pageBreakBefore='true'" << 3;
-        QTest::newRow("after each row, no empty page at the end") << "" << "pageBreakAfter='true'" << 3;
-        QTest::newRow("a title page") << "pageBreakAfter='true'" << "" << 2;
+        QTest::newRow("before each row") << ""
+                                         << "pageBreakBefore='true'" << 3;
+        QTest::newRow("after each row, no empty page at the end") << ""
+                                                                  << "pageBreakAfter='true'" << 3;
+        QTest::newRow("a title page") << "pageBreakAfter='true'"
+                                      << "" << 2;
     }
 
     void pageBreaks() {
@@ -246,10 +280,12 @@ private slots:
         QFETCH(int, pages);
         ReportFixture f;
         f.addMembers(3);
-        const QByteArray bands = "<band type='reportTitle' height='5' " + title.toLatin1() +
-                                 "><text x='0' y='0' width='50' height='5'>Titolo</text></band>"
-                                 "<band type='masterData' dataset='ISC' height='5' " + master.toLatin1() +
-                                 "><text x='0' y='0' width='50' height='5'>[ISC.\"COGN\"]</text></band>";
+        const QByteArray bands =
+            "<band type='reportTitle' height='5' " + title.toLatin1() +
+            "><text x='0' y='0' width='50' height='5'>Titolo</text></band>"
+            "<band type='masterData' dataset='ISC' height='5' " +
+            master.toLatin1() +
+            "><text x='0' y='0' width='50' height='5'>[ISC.\"COGN\"]</text></band>";
         const RenderedReport r = f.run(ReportFixture::report(bands.constData()));
         QCOMPARE(r.pageCount(), pages);
         QCOMPARE(namesOn(r.pages.back()).last(), QStringLiteral("COGNOME003"));
@@ -258,14 +294,18 @@ private slots:
     void unknownDatasetsAndFieldsStopTheReport_data() {
         QTest::addColumn<QByteArray>("bands");
         QTest::addColumn<QString>("message");
-        QTest::newRow("field") << QByteArray("<band type='pageHeader' height='5'><text>[ISC.\"COGNOME\"]</text></band>")
-                               << "Il report usa il campo ISC.\"COGNOME\", che il dataset ISC non ha.";
-        QTest::newRow("dataset") << QByteArray("<band type='masterData' dataset='SOCI' height='5'/>")
+        QTest::newRow("field")
+            << QByteArray(
+                   "<band type='pageHeader' height='5'><text>[ISC.\"COGNOME\"]</text></band>")
+            << "Il report usa il campo ISC.\"COGNOME\", che il dataset ISC non ha.";
+        QTest::newRow("dataset") << QByteArray(
+                                        "<band type='masterData' dataset='SOCI' height='5'/>")
                                  << "Il report usa il dataset \"SOCI\", che non esiste.";
-        QTest::newRow("link field") << QByteArray("<band type='masterData' dataset='POLL' height='5'/>"
-                                                  "<band type='detailData' dataset='POLLRIS' masterField='ID' "
-                                                  "detailField='POLL' height='5'/>")
-                                    << "POLLRIS.\"POLL\"";
+        QTest::newRow("link field")
+            << QByteArray("<band type='masterData' dataset='POLL' height='5'/>"
+                          "<band type='detailData' dataset='POLLRIS' masterField='ID' "
+                          "detailField='POLL' height='5'/>")
+            << "POLLRIS.\"POLL\"";
     }
 
     void unknownDatasetsAndFieldsStopTheReport() {
@@ -287,8 +327,9 @@ private slots:
         ReportFixture f;
         f.addMembers(3);
         f.isc.setRecNo(2);
-        const RenderedReport r = f.run(ReportFixture::report(
-            "<band type='reportTitle' height='5'><text x='0' y='0' width='50' height='5'>[ISC.\"COGN\"]</text></band>"));
+        const RenderedReport r =
+            f.run(ReportFixture::report("<band type='reportTitle' height='5'><text x='0' y='0' "
+                                        "width='50' height='5'>[ISC.\"COGN\"]</text></band>"));
         QCOMPARE(textsOf(r.pages[0]), QStringList{"COGNOME002"});
         QCOMPARE(f.isc.recNo(), 2);
     }

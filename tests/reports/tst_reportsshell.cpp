@@ -43,7 +43,10 @@ private:
                 card.addMember(id, {{"COGN", names[id - 1]}, {"NOME", "X"}});
             card.start();
             card.gotoMember(3);
-            module().runModal = [this](QDialog& dialog) { shown.push_back(&dialog); onShow(dialog); };
+            module().runModal = [this](QDialog& dialog) {
+                shown.push_back(&dialog);
+                onShow(dialog);
+            };
         }
         ReportsModule& module() {
             for (ShellModule* m : card.shell.window->modules()) {
@@ -121,7 +124,8 @@ private slots:
         rig.card.choose("bStampa", "Rotto.zrep");
         QVERIFY(rig.shown.empty());
         QCOMPARE(rig.card.prompter().last().kind, FakePrompter::Kind::Error);
-        QVERIFY(rig.card.prompter().last().text.startsWith("Modello di report non valido alla riga 1"));
+        QVERIFY(
+            rig.card.prompter().last().text.startsWith("Modello di report non valido alla riga 1"));
         QCOMPARE(rig.current(), QStringLiteral("VERDI"));
     }
 
@@ -161,20 +165,25 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("stored");
-        const QString notValid = "Impossibile salvare: il percorso non risulta valido.\n\rControlla che "
-                                 "la cartella non sia stata spostata o rinominata.";
-        QTest::newRow("save a missing folder")
-            << "bSaveReportPath" << true << "/nessuna/cartella" << int(FakePrompter::Kind::Error) << notValid << "";
-        QTest::newRow("save nothing") << "bSaveReportPath" << true << "" << int(FakePrompter::Kind::Error)
-                                      << notValid << "";
-        QTest::newRow("save a folder") << "bSaveReportPath" << true << "LOCAL" << int(FakePrompter::Kind::Information)
-                                       << "Il percorso della cartella è stato salvato con successo." << "LOCAL";
+        const QString notValid =
+            "Impossibile salvare: il percorso non risulta valido.\n\rControlla che "
+            "la cartella non sia stata spostata o rinominata.";
+        QTest::newRow("save a missing folder") << "bSaveReportPath" << true << "/nessuna/cartella"
+                                               << int(FakePrompter::Kind::Error) << notValid << "";
+        QTest::newRow("save nothing")
+            << "bSaveReportPath" << true << "" << int(FakePrompter::Kind::Error) << notValid << "";
+        QTest::newRow("save a folder")
+            << "bSaveReportPath" << true << "LOCAL" << int(FakePrompter::Kind::Information)
+            << "Il percorso della cartella è stato salvato con successo."
+            << "LOCAL";
         QTest::newRow("restore the default")
             << "bResetReportPath" << true << "/altrove" << int(FakePrompter::Kind::Information)
-            << "Il percorso della cartella di default è stato ripristinato con successo." << "LOCAL";
+            << "Il percorso della cartella di default è stato ripristinato con successo."
+            << "LOCAL";
         QTest::newRow("restore a missing default")
             << "bResetReportPath" << false << "/altrove" << int(FakePrompter::Kind::Error)
-            << "Impossibile ripristinare.\n\rIl percorso *LOCAL* non risulta valido.\n\rControlla che la "
+            << "Impossibile ripristinare.\n\rIl percorso *LOCAL* non risulta valido.\n\rControlla "
+               "che la "
                "cartella non sia stata spostata o rinominata."
             << "";
     }
@@ -203,7 +212,8 @@ private slots:
         QTemporaryDir chosen;
         rig.card.prompter().answerText(chosen.path());
         rig.card.click("bSelReportPath");
-        QCOMPARE(rig.card.prompter().last().caption, QStringLiteral("Seleziona la cartella Zelvano_Report"));
+        QCOMPARE(rig.card.prompter().last().caption,
+                 QStringLiteral("Seleziona la cartella Zelvano_Report"));
         QCOMPARE(rig.card.shell.ui().eReportPath->text(), chosen.path());
         QCOMPARE(rig.card.shell.settings->LoadReportPath(), QString());
     }

@@ -34,10 +34,11 @@ ReportTemplate everything() {
     t.page.marginTop = 7.5;
     t.page.marginRight = 0;
     t.page.marginBottom = 12;
-    const BandKind kinds[] = {BandKind::ReportTitle,  BandKind::PageHeader,  BandKind::ColumnHeader,
-                              BandKind::GroupHeader,  BandKind::GroupHeader, BandKind::MasterData,
-                              BandKind::DetailData,   BandKind::GroupFooter, BandKind::GroupFooter,
-                              BandKind::ColumnFooter, BandKind::PageFooter,  BandKind::ReportSummary};
+    const BandKind kinds[] = {
+        BandKind::ReportTitle,  BandKind::PageHeader,  BandKind::ColumnHeader,
+        BandKind::GroupHeader,  BandKind::GroupHeader, BandKind::MasterData,
+        BandKind::DetailData,   BandKind::GroupFooter, BandKind::GroupFooter,
+        BandKind::ColumnFooter, BandKind::PageFooter,  BandKind::ReportSummary};
     for (BandKind kind : kinds) {
         ReportBand b;
         b.kind = kind;
@@ -60,8 +61,8 @@ ReportTemplate everything() {
     detail.masterField = QStringLiteral("ID");
     detail.detailField = QStringLiteral("ID_POLL");
 
-    ReportObject text = ReportObject::makeText({1.5, -2, 40, 5},
-                                           QStringLiteral("A <b> & \"c\"\r\nè € [[x] [POLL.\"TIT\"]"));
+    ReportObject text = ReportObject::makeText(
+        {1.5, -2, 40, 5}, QStringLiteral("A <b> & \"c\"\r\nè € [[x] [POLL.\"TIT\"]"));
     text.name = QStringLiteral("Titolo");
     text.fontFamily = QStringLiteral("DejaVu Serif");
     text.fontSize = 12.5;
@@ -98,7 +99,8 @@ ReportTemplate everything() {
     return t;
 }
 
-QByteArray report(const QByteArray& inside, const QByteArray& attributes = "version=\"1\" units=\"mm\"") {
+QByteArray report(const QByteArray& inside,
+                  const QByteArray& attributes = "version=\"1\" units=\"mm\"") {
     return "<?xml version=\"1.0\"?>\n<report " + attributes + ">\n" + inside + "\n</report>\n";
 }
 
@@ -148,7 +150,8 @@ private slots:
         const ReportTemplate t = TemplateReader::read(
             report("<extra><band type=\"masterData\" dataset=\"ISC\" height=\"9\"/></extra>\n"
                    "<band type=\"pageHeader\" height=\"5\" colour=\"red\">\n"
-                   "  <text x=\"1\" y=\"1\" width=\"5\" height=\"5\" blink=\"true\">A<i>B</i>C</text>\n"
+                   "  <text x=\"1\" y=\"1\" width=\"5\" height=\"5\" "
+                   "blink=\"true\">A<i>B</i>C</text>\n"
                    "  <circle r=\"3\"/>\n"
                    "</band>\n"
                    "<band type=\"pageHeader\" height=\"7\"/>"),
@@ -180,15 +183,18 @@ private slots:
             << report("", "version=\"2\" units=\"mm\"") << "versione 2 del modello non supportata";
         QTest::newRow("no version") << report("", "units=\"mm\"") << "manca l'attributo version";
         QTest::newRow("inches") << report("", "version=\"1\" units=\"in\"") << "units=\"in\"";
-        QTest::newRow("trailing element") << report("") + "<report/>" << "alla riga 5";
+        QTest::newRow("trailing element") << report("") + "<report/>"
+                                          << "alla riga 5";
         QTest::newRow("band type") << report("<band type=\"footer\" height=\"5\"/>")
                                    << "tipo di banda sconosciuto \"footer\"";
-        QTest::newRow("no height") << report("<band type=\"pageHeader\"/>") << "manca l'attributo height";
+        QTest::newRow("no height")
+            << report("<band type=\"pageHeader\"/>") << "manca l'attributo height";
         QTest::newRow("negative height") << report("<band type=\"pageHeader\" height=\"-1\"/>")
                                          << "height=\"-1\" non è un numero fra 0 e 2000";
-        QTest::newRow("nan") << report("<band type=\"pageHeader\" height=\"nan\"/>") << "height=\"nan\"";
-        QTest::newRow("no dataset") << report("<band type=\"masterData\" height=\"5\"/>")
-                                    << "manca l'attributo dataset";
+        QTest::newRow("nan") << report("<band type=\"pageHeader\" height=\"nan\"/>")
+                             << "height=\"nan\"";
+        QTest::newRow("no dataset")
+            << report("<band type=\"masterData\" height=\"5\"/>") << "manca l'attributo dataset";
         QTest::newRow("columns") << report("<band type=\"masterData\" dataset=\"ISC\" height=\"5\" "
                                            "columns=\"2.5\"/>")
                                  << "columns deve essere un numero intero";
@@ -197,10 +203,12 @@ private slots:
         QTest::newRow("colour") << report("<band type=\"pageHeader\" height=\"5\"><text "
                                           "color=\"red\"/></band>")
                                 << "color=\"red\" non è un colore #RRGGBB";
-        QTest::newRow("flag") << report("<band type=\"pageHeader\" height=\"5\"><text bold=\"yes\"/></band>")
-                              << "bold=\"yes\" non è fra i valori ammessi (true, false)";
-        QTest::newRow("expression") << report("<band type=\"pageHeader\" height=\"5\"><text>[ISC.COGN]</text></band>")
-                                    << "Espressione non valida [ISC.COGN]";
+        QTest::newRow("flag")
+            << report("<band type=\"pageHeader\" height=\"5\"><text bold=\"yes\"/></band>")
+            << "bold=\"yes\" non è fra i valori ammessi (true, false)";
+        QTest::newRow("expression")
+            << report("<band type=\"pageHeader\" height=\"5\"><text>[ISC.COGN]</text></band>")
+            << "Espressione non valida [ISC.COGN]";
         QTest::newRow("group condition")
             << report("<band type=\"groupHeader\" height=\"5\" condition=\"[SUM(X)]\"/>") << "SUM";
         QTest::newRow("mask") << report("<band type=\"pageHeader\" height=\"5\"><text "
@@ -210,7 +218,8 @@ private slots:
                                                "frame=\"x\"/></band>")
                                      << "frame=\"x\"";
         QTest::newRow("image not base64")
-            << report("<band type=\"pageHeader\" height=\"5\"><image>@@@</image></band>") << "base64";
+            << report("<band type=\"pageHeader\" height=\"5\"><image>@@@</image></band>")
+            << "base64";
         QTest::newRow("image not a picture")
             << report("<band type=\"pageHeader\" height=\"5\"><image>" +
                       QByteArray("GIF89a....").toBase64() + "</image></band>")
@@ -235,15 +244,19 @@ private slots:
     void expressions_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("parsed");
-        QTest::newRow("literal") << "Elenco [[soci]" << "L(Elenco [soci])";
-        QTest::newRow("field") << "[ISC.\"COGN\"] [isc . \"nome\"]" << "F(ISC.COGN) L( ) F(ISC.nome)";
-        QTest::newRow("field with bracket") << "[ISC.\"A]B\"]" << "F(ISC.A]B)";
+        QTest::newRow("literal") << "Elenco [[soci]"
+                                 << "L(Elenco [soci])";
+        QTest::newRow("field") << "[ISC.\"COGN\"] [isc . \"nome\"]"
+                               << "F(ISC.COGN) L( ) F(ISC.nome)";
+        QTest::newRow("field with bracket") << "[ISC.\"A]B\"]"
+                                            << "F(ISC.A]B)";
         QTest::newRow("variables") << "[Page]/[ totalpages ] [Date] [TIME] [Line]"
                                    << "P L(/) T L( ) D L( ) H L( ) N";
         QTest::newRow("aggregates")
             << "[SUM(ISC.\"ID\")][count(isc)][Avg(ISC.\"ID\", page)][MIN(ISC.\"NDATA\",report)]"
                "[MAX(ISC.\"ID\", Group)][PERCENT(POLLRIS.\"VOTI\")]"
-            << "A0(ISC.ID,0) A1(ISC.,0) A2(ISC.ID,3) A3(ISC.NDATA,1) A4(ISC.ID,2) A5(POLLRIS.VOTI,0)";
+            << "A0(ISC.ID,0) A1(ISC.,0) A2(ISC.ID,3) A3(ISC.NDATA,1) A4(ISC.ID,2) "
+               "A5(POLLRIS.VOTI,0)";
     }
 
     void expressions() {
@@ -252,15 +265,32 @@ private slots:
         QStringList out;
         for (const TextSegment& s : parseReportText(text)) {
             switch (s.kind) {
-            case TextSegment::Kind::Literal: out << "L(" + s.literal + ")"; break;
-            case TextSegment::Kind::Field: out << "F(" + s.dataset + "." + s.field + ")"; break;
-            case TextSegment::Kind::Page: out << "P"; break;
-            case TextSegment::Kind::TotalPages: out << "T"; break;
-            case TextSegment::Kind::Date: out << "D"; break;
-            case TextSegment::Kind::Time: out << "H"; break;
-            case TextSegment::Kind::Line: out << "N"; break;
+            case TextSegment::Kind::Literal:
+                out << "L(" + s.literal + ")";
+                break;
+            case TextSegment::Kind::Field:
+                out << "F(" + s.dataset + "." + s.field + ")";
+                break;
+            case TextSegment::Kind::Page:
+                out << "P";
+                break;
+            case TextSegment::Kind::TotalPages:
+                out << "T";
+                break;
+            case TextSegment::Kind::Date:
+                out << "D";
+                break;
+            case TextSegment::Kind::Time:
+                out << "H";
+                break;
+            case TextSegment::Kind::Line:
+                out << "N";
+                break;
             case TextSegment::Kind::Aggregate:
-                out << QString("A%1(%2.%3,%4)").arg(int(s.function)).arg(s.dataset, s.field).arg(int(s.range));
+                out << QString("A%1(%2.%3,%4)")
+                           .arg(int(s.function))
+                           .arg(s.dataset, s.field)
+                           .arg(int(s.range));
                 break;
             }
         }
@@ -289,13 +319,18 @@ private slots:
         QTest::addColumn<QString>("text");
         const QDate day(2025, 3, 3);
         QTest::newRow("date default") << "" << QVariant(day) << "03/03/2025";
-        QTest::newRow("date-time default") << "" << QVariant(QDateTime(day, QTime(9, 5))) << "03/03/2025 09:05";
-        QTest::newRow("long italian date") << "date:dddd d MMMM yyyy" << QVariant(day) << "lunedì 3 marzo 2025";
-        QTest::newRow("date mask on a date-time") << "date:dd/MM/yy" << QVariant(QDateTime(day, QTime(1, 2))) << "03/03/25";
+        QTest::newRow("date-time default")
+            << "" << QVariant(QDateTime(day, QTime(9, 5))) << "03/03/2025 09:05";
+        QTest::newRow("long italian date")
+            << "date:dddd d MMMM yyyy" << QVariant(day) << "lunedì 3 marzo 2025";
+        QTest::newRow("date mask on a date-time")
+            << "date:dd/MM/yy" << QVariant(QDateTime(day, QTime(1, 2))) << "03/03/25";
         QTest::newRow("integer default") << "" << QVariant(1234) << "1234";
         QTest::newRow("double default") << "" << QVariant(12.5) << "12,5";
-        QTest::newRow("grouping and decimals") << "number:#.##0,00" << QVariant(1234.5) << "1.234,50";
-        QTest::newRow("money") << "number:€ #.##0,00" << QVariant(qint64(1234567)) << "€ 1.234.567,00";
+        QTest::newRow("grouping and decimals")
+            << "number:#.##0,00" << QVariant(1234.5) << "1.234,50";
+        QTest::newRow("money") << "number:€ #.##0,00" << QVariant(qint64(1234567))
+                               << "€ 1.234.567,00";
         QTest::newRow("percent") << "number:0,0 %" << QVariant(12.25) << "12,3 %";
         QTest::newRow("halves away from zero") << "number:0" << QVariant(2.5) << "3";
         QTest::newRow("no grouping") << "number:0,00" << QVariant(1234.5) << "1234,50";

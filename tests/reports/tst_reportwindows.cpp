@@ -27,7 +27,8 @@
 namespace {
 
 const char* const kList =
-    "<band type='pageHeader' height='10'><text x='0' y='0' width='100' height='8'>Elenco</text></band>"
+    "<band type='pageHeader' height='10'><text x='0' y='0' width='100' "
+    "height='8'>Elenco</text></band>"
     "<band type='masterData' dataset='ISC' height='5'><text x='0' y='0' width='60' height='5'>"
     "[ISC.\"COGN\"] [ISC.\"NOME\"]</text></band>"
     "<band type='pageFooter' height='6'><text x='0' y='0' width='100' height='5'>Pagina [Page] di "
@@ -54,9 +55,7 @@ QPoint onView(QGraphicsView* view, const QPointF& scenePoint) {
 class TestReportWindows : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() {
-        m_fixture.addMembers(120);
-    }
+    void initTestCase() { m_fixture.addMembers(120); }
 
     // ---------------------------------------------------------------- preview
 
@@ -137,7 +136,8 @@ private slots:
 
     void pageSetupLaysTheReportOutAgain() {
         FakePrompter prompter;
-        ReportPreview preview(run(kList), [this](auto report) { return runTemplate(report); }, prompter);
+        ReportPreview preview(
+            run(kList), [this](auto report) { return runTemplate(report); }, prompter);
         preview.choosePageLayout = [](QPageLayout& layout) {
             layout.setOrientation(QPageLayout::Landscape);
             return true;
@@ -301,7 +301,8 @@ private slots:
         designer.addBand(BandKind::ReportSummary);
         save ? rig.prompter.answerYes() : rig.prompter.answerNo();
         designer.reject();
-        QVERIFY(rig.prompter.asked(FakePrompter::Kind::Question, "Salvare le modifiche al report?"));
+        QVERIFY(
+            rig.prompter.asked(FakePrompter::Kind::Question, "Salvare le modifiche al report?"));
         QCOMPARE(TemplateReader::load(path).band(BandKind::ReportSummary) != nullptr, save);
     }
 
@@ -313,7 +314,8 @@ private slots:
         designer.runModal = [&](QDialog& dialog) {
             shown = static_cast<ReportPreview&>(dialog).report().pageCount();
         };
-        designer.setRunner([&](auto report) { return ReportEngine(report, rig.datasets.data()).run(); });
+        designer.setRunner(
+            [&](auto report) { return ReportEngine(report, rig.datasets.data()).run(); });
         designer.preview();
         QCOMPARE(shown, 1);
     }
