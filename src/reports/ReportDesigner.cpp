@@ -79,8 +79,6 @@ ReportDesigner::ReportDesigner(const QString& path, const ReportDatasets& datase
     m_scene = new DesignerScene(this);
     m_ui->viewDesigner->setScene(m_scene);
     m_ui->viewDesigner->setRenderHint(QPainter::Antialiasing);
-    const double pixelsPerMm = logicalDpiX() / 25.4 * 1.5;
-    m_ui->viewDesigner->setTransform(QTransform::fromScale(pixelsPerMm, pixelsPerMm));
     QStringList names;
     for (const ReportDatasets::Published& p : ReportDatasets::kPublished)
         names << QLatin1String(p.name);
@@ -91,6 +89,7 @@ ReportDesigner::ReportDesigner(const QString& path, const ReportDatasets& datase
     m_ui->splitterDesigner->setStretchFactor(1, 1);
     m_ui->splitterDesigner->setSizes({220, 700, 320});
     buildToolBar();
+    setZoom(1.0);
     fillFieldTree();
     connectScene();
     m_ui->viewDesigner->installEventFilter(this);
@@ -157,6 +156,14 @@ void ReportDesigner::buildToolBar() {
     connect(m_gridChoice, &QComboBox::activated, this,
             [this](int i) { setGrid(m_gridChoice->itemData(i).toDouble()); });
     bar->addWidget(m_gridChoice);
+    bar->addWidget(new QLabel(QStringLiteral(" Zoom: "), bar));
+    auto* zoom = new QComboBox(bar);
+    for (int percent : {50, 75, 100, 150, 200, 300})
+        zoom->addItem(QStringLiteral("%1 %").arg(percent), percent / 100.0);
+    connect(zoom, &QComboBox::activated, this,
+            [this, zoom](int i) { setZoom(zoom->itemData(i).toDouble()); });
+    zoom->setCurrentIndex(2);
+    bar->addWidget(zoom);
     bar->addSeparator();
     add(QStringLiteral("Anteprima"), QKeySequence(Qt::Key_F9), [this] { preview(); });
     add(QStringLiteral("Chiudi"), QKeySequence(), [this] { reject(); });
@@ -251,6 +258,11 @@ void ReportDesigner::updateTitle() {
         m_path.isEmpty() ? QStringLiteral("nuovo report") : QFileInfo(m_path).fileName();
     setWindowTitle(
         QStringLiteral("Designer dei report - %1%2").arg(name, isModified() ? " *" : ""));
+}
+
+void ReportDesigner::setZoom(double factor) {
+    const double pixelsPerMm = logicalDpiX() / 25.4 * factor;
+    m_ui->viewDesigner->setTransform(QTransform::fromScale(pixelsPerMm, pixelsPerMm));
 }
 
 void ReportDesigner::setGrid(double mm) {

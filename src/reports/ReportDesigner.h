@@ -58,6 +58,8 @@ public:
     void addObject(ReportObject::Kind kind);
     void dropField(int band, const QPointF& at, const QString& dataset, const QString& field);
     void setGrid(double mm);
+    // 1.0: the page at its real size.
+    void setZoom(double factor);
 
     // Called by the undo commands.
     void setModel(const ReportTemplate& report, const DesignerSelection& selection,

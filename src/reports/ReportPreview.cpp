@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScrollBar>
 
 namespace {
 
@@ -232,6 +233,8 @@ QString ReportPreview::notice() const {
 
 void ReportPreview::showPage(int page) {
     page = std::clamp(page, 0, std::max(0, m_report.pageCount() - 1));
+    if (page != m_page)
+        m_ui->scrollPagina->verticalScrollBar()->setValue(0); // a new page shows from its top
     m_page = page;
     m_canvas->display(&m_report, m_page, m_zoom, highlighted());
     updateNavigation();
