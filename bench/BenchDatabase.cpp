@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <fstream>
 
 namespace {
 
@@ -120,6 +121,13 @@ std::vector<QString> OpenMembers::columnTexts(const QString& column) const {
     for (int p = 0; p < isc.recordCount(); ++p)
         texts.push_back(isc.valueAt(p, c).toString());
     return texts;
+}
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
 }
 
 int runBenchmarks(int argc, char** argv) {

@@ -13,18 +13,10 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <benchmark/benchmark.h>
-#include <fstream>
 
 namespace {
 
 const QString kMembers = QStringLiteral("SELECT FIRST 10000 * FROM ISC ORDER BY COGN, NOME");
-
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * 4;
-}
 
 struct MembersList {
     OpenMembers members{kMembers};

@@ -9,20 +9,6 @@ bool isEmptyValue(const QVariant& value) {
            (value.metaType().id() == QMetaType::QString && value.toString().isEmpty());
 }
 
-bool isWholeType(const QVariant& value) {
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void Accumulator::add(const QVariant& value) {
@@ -34,7 +20,7 @@ void Accumulator::add(const QVariant& value) {
     const double d = value.toDouble(&number);
     if (number)
         m_sum += d;
-    m_whole = m_whole && isWholeType(value);
+    m_whole = m_whole && isWholeNumber(value);
     if (m_min.isNull() || compareVariants(value, m_min) < 0)
         m_min = value;
     if (m_max.isNull() || compareVariants(value, m_max) > 0)

@@ -291,32 +291,30 @@ void PropertyPanel::showFrame(const ReportObject& o, int b, int i) {
 
 // ---------------------------------------------------------------- editors
 
-void PropertyPanel::addNumber(const QString& label, double value, double min, double max,
-                              std::function<void(ReportTemplate&, double)> set) {
-    auto* edit = new QDoubleSpinBox;
+template <typename Spin, typename Value>
+void PropertyPanel::addSpin(const QString& label, Value value, Value min, Value max,
+                            std::function<void(ReportTemplate&, Value)> set) {
+    auto* edit = new Spin;
+    if constexpr (std::is_same_v<Spin, QDoubleSpinBox>)
+        edit->setSingleStep(0.5); // millimetres
     edit->setRange(min, max);
-    edit->setDecimals(2);
-    edit->setSingleStep(0.5);
     edit->setValue(value);
-    connect(edit, &QDoubleSpinBox::editingFinished, this, [this, edit, label, value, set] {
-        const double v = edit->value();
+    connect(edit, &Spin::editingFinished, this, [this, edit, label, value, set] {
+        const Value v = edit->value();
         if (v != value)
             commit(label, [set, v](ReportTemplate& t) { set(t, v); });
     });
     m_form->addRow(label, edit);
 }
 
+void PropertyPanel::addNumber(const QString& label, double value, double min, double max,
+                              std::function<void(ReportTemplate&, double)> set) {
+    addSpin<QDoubleSpinBox>(label, value, min, max, std::move(set));
+}
+
 void PropertyPanel::addInteger(const QString& label, int value, int min, int max,
                                std::function<void(ReportTemplate&, int)> set) {
-    auto* edit = new QSpinBox;
-    edit->setRange(min, max);
-    edit->setValue(value);
-    connect(edit, &QSpinBox::editingFinished, this, [this, edit, label, value, set] {
-        const int v = edit->value();
-        if (v != value)
-            commit(label, [set, v](ReportTemplate& t) { set(t, v); });
-    });
-    m_form->addRow(label, edit);
+    addSpin<QSpinBox>(label, value, min, max, std::move(set));
 }
 
 void PropertyPanel::addFlag(const QString& label, bool value,

@@ -31,6 +31,9 @@ private:
     void showFrame(const ReportObject& object, int band, int index);
 
     // Editors that commit their value when edited.
+    template <typename Spin, typename Value>
+    void addSpin(const QString& label, Value value, Value min, Value max,
+                 std::function<void(ReportTemplate&, Value)> set);
     void addNumber(const QString& label, double value, double min, double max,
                    std::function<void(ReportTemplate&, double)> set);
     void addInteger(const QString& label, int value, int min, int max,

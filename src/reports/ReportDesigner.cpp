@@ -431,11 +431,15 @@ bool ReportDesigner::saveAs() {
     return writeTo(QFileInfo(*path).suffix().isEmpty() ? *path + QStringLiteral(".zrep") : *path);
 }
 
+bool ReportDesigner::settleChanges() {
+    if (!isModified() || !m_prompter.question(QLatin1String(kCaption),
+                                              QStringLiteral("Salvare le modifiche al report?")))
+        return true;
+    return save();
+}
+
 void ReportDesigner::newReport() {
-    if (isModified() &&
-        m_prompter.question(QLatin1String(kCaption),
-                            QStringLiteral("Salvare le modifiche al report?")) &&
-        !save())
+    if (!settleChanges())
         return;
     m_path.clear();
     m_undo.clear();
@@ -451,12 +455,8 @@ void ReportDesigner::preview() {
 }
 
 void ReportDesigner::reject() {
-    if (isModified() &&
-        m_prompter.question(QLatin1String(kCaption),
-                            QStringLiteral("Salvare le modifiche al report?")) &&
-        !save())
-        return;
-    QDialog::reject();
+    if (settleChanges())
+        QDialog::reject();
 }
 
 bool ReportDesigner::eventFilter(QObject* watched, QEvent* event) {

@@ -77,6 +77,9 @@ private:
     void updateTitle();
     void moveSelection(double dx, double dy);
     bool writeTo(const QString& path);
+    // Unsaved changes saved or discarded as the operator answers; false when a save was
+    // wanted and did not happen.
+    bool settleChanges();
 
     std::unique_ptr<Ui::ReportDesigner> m_ui;
     const ReportDatasets& m_datasets;

@@ -46,33 +46,10 @@ double textHeight(const QFont& font, const QString& text, double widthMm, bool w
 }
 
 int textFlags(const ReportObject& object) {
-    int flags = 0;
-    switch (object.align) {
-    case HAlign::Left:
-        flags |= Qt::AlignLeft;
-        break;
-    case HAlign::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case HAlign::Right:
-        flags |= Qt::AlignRight;
-        break;
-    case HAlign::Justify:
-        flags |= Qt::AlignJustify;
-        break;
-    }
-    switch (object.valign) {
-    case VAlign::Top:
-        flags |= Qt::AlignTop;
-        break;
-    case VAlign::Center:
-        flags |= Qt::AlignVCenter;
-        break;
-    case VAlign::Bottom:
-        flags |= Qt::AlignBottom;
-        break;
-    }
-    return flags | (object.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+    static const int across[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
+    static const int down[] = {Qt::AlignTop, Qt::AlignVCenter, Qt::AlignBottom};
+    return across[int(object.align)] | down[int(object.valign)] |
+           (object.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
 }
 
 } // namespace ReportFonts

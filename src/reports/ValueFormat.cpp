@@ -1,6 +1,7 @@
 #include "ValueFormat.h"
 
 #include "ReportError.h"
+#include "data/VariantCompare.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,22 +14,6 @@ namespace {
 const QLocale& italian() {
     static const QLocale locale(QLocale::Italian, QLocale::Italy);
     return locale;
-}
-
-bool isNumber(const QVariant& value) {
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 QString defaultText(const QVariant& value) {
