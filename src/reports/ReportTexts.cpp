@@ -80,28 +80,26 @@ TextPiece ReportTexts::evaluateSegment(const PreparedSegment& s, const ValueForm
     using Kind = TextSegment::Kind;
     switch (s.kind) {
     case Kind::Literal:
-        return {TextPiece::Kind::Ready, s.literal};
+        return TextPiece::ready(s.literal);
     case Kind::Field:
-        return {TextPiece::Kind::Ready, format.format(fieldValue(s, context))};
+        return TextPiece::ready(format.format(fieldValue(s, context)));
     case Kind::Page:
-        return {TextPiece::Kind::Page};
+        return TextPiece::waiting(TextPiece::Kind::Page);
     case Kind::TotalPages:
-        return {TextPiece::Kind::TotalPages};
+        return TextPiece::waiting(TextPiece::Kind::TotalPages);
     case Kind::Date:
-        return {TextPiece::Kind::Ready, format.format(m_runTime.date())};
+        return TextPiece::ready(format.format(m_runTime.date()));
     case Kind::Time:
-        return {TextPiece::Kind::Ready, m_runTime.time().toString(QStringLiteral("HH:mm"))};
+        return TextPiece::ready(m_runTime.time().toString(QStringLiteral("HH:mm")));
     case Kind::Line:
-        return {TextPiece::Kind::Ready, QString::number(context.line())};
+        return TextPiece::ready(QString::number(context.line()));
     case Kind::Aggregate:
         if (s.scope == AggregateScope::Page) {
-            return {TextPiece::Kind::PageAggregate,
-                    {},
-                    s.pageAggregate,
-                    s.function == TextSegment::Function::Percent ? fieldValue(s, context)
-                                                                 : QVariant()};
+            return TextPiece::waiting(
+                TextPiece::Kind::PageAggregate, s.pageAggregate,
+                s.function == TextSegment::Function::Percent ? fieldValue(s, context) : QVariant());
         }
-        return {TextPiece::Kind::Ready, format.format(context.aggregate(s))};
+        return TextPiece::ready(format.format(context.aggregate(s)));
     }
     return {};
 }

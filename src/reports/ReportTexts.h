@@ -42,6 +42,19 @@ struct TextPiece {
     QString text;
     int pageAggregate = -1;
     QVariant own; // the printed row's value, for PERCENT
+
+    static TextPiece ready(QString text) {
+        TextPiece piece;
+        piece.text = std::move(text);
+        return piece;
+    }
+    static TextPiece waiting(Kind kind, int pageAggregate = -1, QVariant own = {}) {
+        TextPiece piece;
+        piece.kind = kind;
+        piece.pageAggregate = pageAggregate;
+        piece.own = std::move(own);
+        return piece;
+    }
 };
 
 // A page-scoped aggregate: what it sums, fed by the engine with every row it prints.
