@@ -36,6 +36,14 @@ public:
         isc.open("SELECT * FROM ISC ORDER BY ID");
     }
 
+    // Empties the tables and closes the datasets, for the next test on the same database.
+    void clear() {
+        for (Dataset* ds : {&isc, &scu, &poll, &pollris})
+            ds->close();
+        for (const char* table : {"ISC", "SCU", "POLLRIS", "POLL"})
+            conn.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+
     RenderedReport run(const QByteArray& xml) {
         auto report = std::make_shared<const ReportTemplate>(TemplateReader::read(xml));
         ReportEngine engine(report, data);

@@ -33,8 +33,11 @@ QStringList namesOn(const RenderedPage& page) {
 class TestReportLayout : public QObject {
     Q_OBJECT
 private slots:
+    // One database for the whole test, emptied before each function.
+    void init() { m_fixture.clear(); }
+
     void membersListFillsPagesWithHeadersFootersAndTotals() {
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         f.addMembers(120);
         const RenderedReport r = f.run(ReportFixture::report(kMembersList));
         // Page 1 holds 47 rows under the title and headers, page 2 51, page 3 the rest.
@@ -69,7 +72,7 @@ private slots:
     }
 
     void emptyDatasetPrintsTheFrame() {
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         f.addMembers(0);
         const RenderedReport r = f.run(ReportFixture::report(kMembersList));
         QCOMPARE(r.pageCount(), 1);
@@ -95,7 +98,7 @@ private slots:
     void groupsHaveAHeaderAndAFooterEach() {
         QFETCH(QString, sort);
         QFETCH(QStringList, texts);
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         const char* const comuni[] = {"MODENA", "CARPI",  "MODENA", "SASSUOLO",
                                       "CARPI",  "MODENA", "CARPI"};
         for (int id = 1; id <= 7; ++id)
@@ -136,7 +139,7 @@ private slots:
     void groupsKeepTogetherOrRepeatTheirHeader() {
         QFETCH(QString, option);
         QFETCH(QStringList, secondPage);
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         const char* const comuni[] = {"MODENA", "CARPI",  "MODENA", "SASSUOLO",
                                       "CARPI",  "MODENA", "CARPI"};
         for (int id = 1; id <= 7; ++id)
@@ -158,7 +161,7 @@ private slots:
     }
 
     void labelsFillThreeColumnsAcrossThenDown() {
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         f.addMembers(7);
         const RenderedReport r = f.run(ReportFixture::report(
             "<band type='masterData' dataset='ISC' height='25' columns='3' columnGap='5'>"
@@ -178,7 +181,7 @@ private slots:
     }
 
     void aGrowingTextPushesWhatIsUnderIt() {
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         const QString longNote = QString("parola ").repeated(25).trimmed();
         f.conn.execute("INSERT INTO ISC (ID, COGN, NOTE) VALUES (1, 'LUNGO', ?)", {longNote});
         f.conn.execute("INSERT INTO ISC (ID, COGN, NOTE) VALUES (2, 'BREVE', 'corta')");
@@ -200,7 +203,7 @@ private slots:
     }
 
     void anEmptyShrinkingTextGivesUpItsHeight() {
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         f.conn.execute("INSERT INTO ISC (ID, COGN, IND) VALUES (1, 'UNO', 'VIA ROMA 1')");
         f.conn.execute("INSERT INTO ISC (ID, COGN) VALUES (2, 'DUE')");
         f.isc.open("SELECT * FROM ISC ORDER BY ID");
@@ -220,7 +223,7 @@ private slots:
     }
 
     void detailsFollowTheirMasterWithShares() {
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         f.conn.execute(
             "INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND) VALUES (1, 'Gita', 'Dove?', "
             "'2026-01-01', '2026-02-01')");
@@ -278,7 +281,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, master);
         QFETCH(int, pages);
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         f.addMembers(3);
         const QByteArray bands =
             "<band type='reportTitle' height='5' " + title.toLatin1() +
@@ -311,7 +314,7 @@ private slots:
     void unknownDatasetsAndFieldsStopTheReport() {
         QFETCH(QByteArray, bands);
         QFETCH(QString, message);
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         f.addMembers(1);
         f.poll.open("SELECT * FROM POLL");
         f.pollris.open("SELECT * FROM POLLRIS");
@@ -324,7 +327,7 @@ private slots:
     }
 
     void textsOfOtherDatasetsReadTheirCurrentRow() {
-        ReportFixture f;
+        ReportFixture& f = m_fixture;
         f.addMembers(3);
         f.isc.setRecNo(2);
         const RenderedReport r =
@@ -333,6 +336,9 @@ private slots:
         QCOMPARE(textsOf(r.pages[0]), QStringList{"COGNOME002"});
         QCOMPARE(f.isc.recNo(), 2);
     }
+
+private:
+    ReportFixture m_fixture;
 };
 
 QTEST_MAIN(TestReportLayout)
