@@ -122,12 +122,18 @@ void ReportDesigner::buildToolBar() {
     add(QStringLiteral("Salva"), QKeySequence::Save, [this] { save(); });
     add(QStringLiteral("Salva con nome..."), QKeySequence::SaveAs, [this] { saveAs(); });
     bar->addSeparator();
-    QAction* undo = m_undo.createUndoAction(this, QStringLiteral("Annulla"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = m_undo.createRedoAction(this, QStringLiteral("Ripeti"));
-    redo->setShortcut(QKeySequence::Redo);
-    bar->addAction(undo);
-    bar->addAction(redo);
+    // Fixed captions keep the tool bar still; the hint names the step.
+    QAction* undo = add(QStringLiteral("Annulla"), QKeySequence::Undo, [this] { m_undo.undo(); });
+    QAction* redo = add(QStringLiteral("Ripeti"), QKeySequence::Redo, [this] { m_undo.redo(); });
+    const auto follow = [this, undo, redo] {
+        undo->setEnabled(m_undo.canUndo());
+        undo->setToolTip(QStringLiteral("Annulla: ") + m_undo.undoText());
+        redo->setEnabled(m_undo.canRedo());
+        redo->setToolTip(QStringLiteral("Ripeti: ") + m_undo.redoText());
+    };
+    connect(&m_undo, &QUndoStack::indexChanged, this, follow);
+    connect(&m_undo, &QUndoStack::cleanChanged, this, follow);
+    follow();
     bar->addSeparator();
     auto* bands = new QMenu(this);
     for (int k = 0; k <= int(BandKind::ReportSummary); ++k) {
