@@ -82,7 +82,7 @@ int runReportCommand(QStringList args) {
     datasets.openFor(*report);
     const RenderedReport rendered = ReportEngine(report, datasets.data()).run();
     ReportExport::write(rendered, *format, args[1]);
-    out() << "Report scritto: " << args[1] << " (" << rendered.pageCount() << " pagine)"
-          << Qt::endl;
+    out() << "Report scritto: " << args[1] << " (" << rendered.pageCount()
+          << (rendered.pageCount() == 1 ? " pagina)" : " pagine)") << Qt::endl;
     return kAdminOk;
 }

@@ -101,7 +101,7 @@ private slots:
             admin({"report", report, dir.filePath("elenco.csv"), "--db", db.target().path});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.err.contains("Avviso: attributo sconosciuto color alla riga 1, ignorato"));
-        QCOMPARE(run.out, "Report scritto: " + dir.filePath("elenco.csv") + " (1 pagine)\n");
+        QCOMPARE(run.out, "Report scritto: " + dir.filePath("elenco.csv") + " (1 pagina)\n");
         QFile csv(dir.filePath("elenco.csv"));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         QCOMPARE(csv.readAll(), QByteArray("BIANCHI;ANNA\r\nROSSI;MARIO\r\n2 iscritti\r\n"));
