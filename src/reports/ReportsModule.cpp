@@ -16,6 +16,7 @@
 #include "widgets/Guard.h"
 #include "widgets/SplitButton.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
@@ -143,16 +144,22 @@ void ReportsModule::OnClickEditReportHandler(const QString& caption) {
 
 // ---------------------------------------------------------------- running
 
+QWidget* ReportsModule::dialogParent() const {
+    // Over the designer or the preview when the report is laid out again from there.
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return m_print->window();
+}
+
 std::shared_ptr<const ReportTemplate> ReportsModule::load(const QString& path,
                                                           QStringList& warnings) {
-    auto report = std::make_shared<const ReportTemplate>(TemplateReader::load(path, &warnings));
-    m_datasets.openFor(*report);
-    return report;
+    return std::make_shared<const ReportTemplate>(TemplateReader::load(path, &warnings));
 }
 
 RenderedReport ReportsModule::run(std::shared_ptr<const ReportTemplate> report) {
+    m_datasets.openFor(*report);
     ReportEngine engine(std::move(report), m_datasets.data());
-    ReportProgress progress(m_print->window(), QStringLiteral("Preparazione del report..."));
+    ReportProgress progress(dialogParent(), QStringLiteral("Preparazione del report..."));
     engine.onProgress = progress.callback();
     return engine.run();
 }
@@ -162,7 +169,7 @@ void ReportsModule::preview(const QString& path) {
     const auto report = load(path, warnings);
     ReportPreview dialog(
         run(report), [this](auto changed) { return run(changed); }, m_context.prompter,
-        m_print->window());
+        dialogParent());
     if (!warnings.isEmpty())
         dialog.setNotice(QStringLiteral("Il modello contiene parti sconosciute, ignorate: ") +
                          warnings.join(QStringLiteral("; ")));
@@ -175,7 +182,7 @@ void ReportsModule::preview(const QString& path) {
 }
 
 void ReportsModule::design(const QString& path) {
-    ReportDesigner designer(path, m_datasets, m_context.prompter, m_print->window());
+    ReportDesigner designer(path, m_datasets, m_context.prompter, dialogParent());
     designer.setRunner([this](auto report) { return run(report); });
     runModal(designer);
 }

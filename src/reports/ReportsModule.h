@@ -44,6 +44,7 @@ private:
     std::shared_ptr<const ReportTemplate> load(const QString& path, QStringList& warnings);
     RenderedReport run(std::shared_ptr<const ReportTemplate> report);
     void preview(const QString& path);
+    QWidget* dialogParent() const;
     // Opens the designer on the file and waits for it to close.
     void design(const QString& path);
 
