@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <QTextStream>
 #include <fstream>
+#include <malloc.h>
 
 namespace {
 
@@ -128,6 +129,11 @@ long residentKiB() {
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return resident * 4;
+}
+
+long heapInUseKiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
 }
 
 int runBenchmarks(int argc, char** argv) {

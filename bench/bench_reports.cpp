@@ -1,6 +1,7 @@
 // The demo's members list of 10,000 members laid out and written to PDF by the report
 // engine, against the same rows as plain text lines laid out by QTextDocument and printed
-// to PDF; the other exports of the same report; the memory the laid-out pages take.
+// to PDF; the other exports of the same report; the memory the laid-out pages take against
+// the same rows in a laid-out QTextDocument.
 #include "BenchDatabase.h"
 #include "admin/DatabaseSetup.h"
 #include "data/Dataset.h"
@@ -45,32 +46,39 @@ void BM_MembersListToPdf(benchmark::State& state) {
     }
 }
 
-// The same rows as lines of plain text, paginated and printed by QTextDocument.
-void BM_TextDocumentLinesToPdf(benchmark::State& state) {
-    MembersList list;
-    const Dataset& isc = list.members.isc;
+// The same rows as lines of plain text, for QTextDocument to paginate.
+QString plainLines(const Dataset& isc) {
     const int columns[] = {
         isc.fieldIndex(QStringLiteral("COGN")), isc.fieldIndex(QStringLiteral("NOME")),
         isc.fieldIndex(QStringLiteral("RCOM")), isc.fieldIndex(QStringLiteral("CELL")),
         isc.fieldIndex(QStringLiteral("EMAIL"))};
+    QString text;
+    for (int p = 0; p < isc.recordCount(); ++p) {
+        text += QString::number(p + 1);
+        for (int c : columns)
+            text += u' ' + isc.valueAt(p, c).toString();
+        text += u'\n';
+    }
+    return text;
+}
+
+std::unique_ptr<QTextDocument> textDocument(const QString& text) {
+    auto document = std::make_unique<QTextDocument>();
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(9);
+    document->setDefaultFont(font);
+    document->setPlainText(text);
+    return document;
+}
+
+void BM_TextDocumentLinesToPdf(benchmark::State& state) {
+    MembersList list;
     for (auto _ : state) {
-        QString text;
-        for (int p = 0; p < isc.recordCount(); ++p) {
-            text += QString::number(p + 1);
-            for (int c : columns)
-                text += u' ' + isc.valueAt(p, c).toString();
-            text += u'\n';
-        }
-        QTextDocument document;
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSize(9);
-        document.setDefaultFont(font);
-        document.setPlainText(text);
+        const auto document = textDocument(plainLines(list.members.isc));
         QPdfWriter writer(list.dir.filePath(QStringLiteral("righe.pdf")));
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-        document.print(&writer);
-        state.counters["pages"] = document.pageCount();
+        document->print(&writer);
     }
 }
 
@@ -84,17 +92,35 @@ void BM_MembersListExports(benchmark::State& state) {
             list.dir.filePath(QStringLiteral("elenco.") + ReportExport::suffixOf(format)));
 }
 
-// Resident memory of the laid-out pages of 10,000 members (measured once).
-void BM_MemoryOfLaidOutPages(benchmark::State& state) {
-    MembersList list;
+// The heap held by a structure that make() builds (measured once).
+template <typename Make> void measureHeld(benchmark::State& state, Make make) {
     for (auto _ : state) {
-        const long before = residentKiB();
-        auto rendered = std::make_unique<RenderedReport>(list.layOut());
-        state.counters["memory_MiB"] = double(residentKiB() - before) / 1024.0;
+        const long before = heapInUseKiB();
+        auto held = make();
+        state.counters["memory_MiB"] = double(heapInUseKiB() - before) / 1024.0;
         state.PauseTiming();
-        rendered.reset();
+        held.reset();
         state.ResumeTiming();
     }
+}
+
+// The laid-out pages of 10,000 members, as the preview holds them.
+void BM_MemoryOfLaidOutPages(benchmark::State& state) {
+    MembersList list;
+    measureHeld(state, [&] { return std::make_unique<RenderedReport>(list.layOut()); });
+}
+
+// The same rows in a QTextDocument laid out on A4 pages.
+void BM_MemoryOfTextDocument(benchmark::State& state) {
+    MembersList list;
+    measureHeld(state, [&] {
+        auto document = textDocument(plainLines(list.members.isc));
+        QPdfWriter writer(list.dir.filePath(QStringLiteral("righe.pdf")));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        document->setPageSize(writer.pageLayout().paintRectPoints().size());
+        state.counters["pages"] = document->pageCount();
+        return document;
+    });
 }
 
 } // namespace
@@ -109,6 +135,7 @@ BENCHMARK(BM_MembersListExports)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 BENCHMARK(BM_MemoryOfLaidOutPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MemoryOfTextDocument)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv);

@@ -1,11 +1,10 @@
 // The back-ends: PDF (its text read back with pdftotext), XLSX and DOCX (their parts read
 // back with libzip), CSV byte for byte, and a failed export that leaves nothing behind.
 #include "ReportFixture.h"
+#include "SmallPng.h"
 #include "common/AppError.h"
 #include "reports/ReportExport.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,20 +14,10 @@
 
 namespace {
 
-QByteArray logoBase64() {
-    QImage image(8, 4, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png.toBase64();
-}
-
 QByteArray membersList() {
     return ReportFixture::report(
         ("<band type='pageHeader' height='12'><image x='0' y='0' width='16' height='8'>" +
-         logoBase64() +
+         smallPng(8, 4, Qt::darkBlue).toBase64() +
          "</image><text x='20' y='0' width='100' height='8'>Elenco iscritti</text></band>"
          "<band type='masterData' dataset='ISC' height='5'>"
          "<text x='0' y='0' width='10' height='5'>[Line]</text>"

@@ -99,22 +99,11 @@ private slots:
         QFETCH(QString, sort);
         QFETCH(QStringList, texts);
         ReportFixture& f = m_fixture;
-        const char* const comuni[] = {"MODENA", "CARPI",  "MODENA", "SASSUOLO",
-                                      "CARPI",  "MODENA", "CARPI"};
-        for (int id = 1; id <= 7; ++id)
-            f.conn.execute("INSERT INTO SCU (ID, NOME, COMUNE) VALUES (?, ?, ?)",
-                           {id, QString("S%1").arg(id), comuni[id - 1]});
-        f.scu.open("SELECT * FROM SCU ORDER BY ID");
-        const QByteArray bands = "<band type='groupHeader' height='6' sortRows='" +
-                                 sort.toLatin1() +
-                                 "' condition='[SCU.\"COMUNE\"]'><text x='0' y='0' width='50' "
-                                 "height='5'>[SCU.\"COMUNE\"]</text></band>"
-                                 "<band type='masterData' dataset='SCU' height='5'><text x='5' "
-                                 "y='0' width='50' height='5'>[SCU.\"NOME\"]</text></band>"
-                                 "<band type='groupFooter' height='6'><text x='0' y='0' width='50' "
-                                 "height='5'>[COUNT(SCU)] a [SCU.\"COMUNE\"]</text></band>"
-                                 "<band type='reportSummary' height='6'><text x='0' y='0' "
-                                 "width='50' height='5'>[COUNT(SCU)] scuole</text></band>";
+        addSchoolsInThreeTowns();
+        const QByteArray bands =
+            schoolsByTown("6", "sortRows='" + sort.toLatin1() + "'") +
+            "<band type='reportSummary' height='6'><text x='0' y='0' width='50' "
+            "height='5'>[COUNT(SCU)] scuole</text></band>";
         const RenderedReport r = f.run(ReportFixture::report(bands.constData()));
         QCOMPARE(r.pageCount(), 1);
         QCOMPARE(textsOf(r.pages[0]), texts);
@@ -140,20 +129,8 @@ private slots:
         QFETCH(QString, option);
         QFETCH(QStringList, secondPage);
         ReportFixture& f = m_fixture;
-        const char* const comuni[] = {"MODENA", "CARPI",  "MODENA", "SASSUOLO",
-                                      "CARPI",  "MODENA", "CARPI"};
-        for (int id = 1; id <= 7; ++id)
-            f.conn.execute("INSERT INTO SCU (ID, NOME, COMUNE) VALUES (?, ?, ?)",
-                           {id, QString("S%1").arg(id), comuni[id - 1]});
-        f.scu.open("SELECT * FROM SCU ORDER BY ID");
-        const QByteArray bands = "<band type='groupHeader' height='5' sortRows='true' " +
-                                 option.toLatin1() +
-                                 " condition='[SCU.\"COMUNE\"]'><text x='0' y='0' width='50' "
-                                 "height='5'>[SCU.\"COMUNE\"]</text></band>"
-                                 "<band type='masterData' dataset='SCU' height='5'><text x='5' "
-                                 "y='0' width='50' height='5'>[SCU.\"NOME\"]</text></band>"
-                                 "<band type='groupFooter' height='5'><text x='0' y='0' width='50' "
-                                 "height='5'>[COUNT(SCU)] a [SCU.\"COMUNE\"]</text></band>";
+        addSchoolsInThreeTowns();
+        const QByteArray bands = schoolsByTown("5", "sortRows='true' " + option.toLatin1());
         const RenderedReport r = f.run(
             ReportFixture::report(bands.constData(), "paper='Custom' width='100' height='60'"));
         QCOMPARE(r.pageCount(), 2);
@@ -338,6 +315,30 @@ private slots:
     }
 
 private:
+    // Seven schools S1..S7 in MODENA, CARPI and SASSUOLO, in ID order.
+    void addSchoolsInThreeTowns() {
+        const char* const comuni[] = {"MODENA", "CARPI",  "MODENA", "SASSUOLO",
+                                      "CARPI",  "MODENA", "CARPI"};
+        for (int id = 1; id <= 7; ++id)
+            m_fixture.conn.execute("INSERT INTO SCU (ID, NOME, COMUNE) VALUES (?, ?, ?)",
+                                   {id, QString("S%1").arg(id), comuni[id - 1]});
+        m_fixture.scu.open("SELECT * FROM SCU ORDER BY ID");
+    }
+
+    // Schools grouped by town: the town above its schools and their count below them.
+    static QByteArray schoolsByTown(const QByteArray& groupBandHeight,
+                                    const QByteArray& groupOptions) {
+        return "<band type='groupHeader' height='" + groupBandHeight + "' " + groupOptions +
+               " condition='[SCU.\"COMUNE\"]'><text x='0' y='0' width='50' "
+               "height='5'>[SCU.\"COMUNE\"]</text></band>"
+               "<band type='masterData' dataset='SCU' height='5'><text x='5' "
+               "y='0' width='50' height='5'>[SCU.\"NOME\"]</text></band>"
+               "<band type='groupFooter' height='" +
+               groupBandHeight +
+               "'><text x='0' y='0' width='50' "
+               "height='5'>[COUNT(SCU)] a [SCU.\"COMUNE\"]</text></band>";
+    }
+
     ReportFixture m_fixture;
 };
 

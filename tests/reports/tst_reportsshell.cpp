@@ -5,6 +5,7 @@
 #include "reports/ReportDesigner.h"
 #include "reports/ReportPreview.h"
 #include "reports/ReportsModule.h"
+#include "widgets/DropDownComboBox.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -111,6 +112,33 @@ private slots:
         QCOMPARE(rig.card.find<QLineEdit>("COGN")->text(), QStringLiteral("VERDI"));
     }
 
+    void printingCoversTheMembersTheTableShows() {
+        Rig rig;
+        writeFile(rig.local("Elenco.zrep"), kMembersList);
+        // The search box of the members table, on surnames.
+        auto* chooser = rig.card.find<DropDownComboBox>("cbCercaIscritto");
+        chooser->aboutToShowPopup();
+        chooser->setCurrentIndex(0);
+        auto* box = rig.card.find<QLineEdit>("eCercaIscritto");
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, "N", Qt::NoModifier);
+        Dataset& isc = rig.card.dm().ISC;
+        QStringList shown;
+        for (int p = 0; p < isc.recordCount(); ++p)
+            shown << isc.valueAt(p, isc.fieldIndex("COGN")).toString();
+        QVERIFY(!shown.isEmpty() && shown.size() < 5);
+        isc.last();
+        const QString current = rig.current();
+        QStringList printed;
+        rig.onShow = [&](QDialog& dialog) {
+            for (const Primitive& p : dynamic_cast<ReportPreview&>(dialog).report().pages[0].items)
+                printed << p.text;
+        };
+        rig.card.choose("bStampa", "Elenco.zrep");
+        QCOMPARE(printed, shown);
+        QCOMPARE(isc.recordCount(), shown.size()); // the search still holds
+        QCOMPARE(rig.current(), current);
+    }
+
     void aTemplateGoneSinceTheListDoesNothing() {
         Rig rig;
         rig.card.choose("bStampa", "sparito.zrep");
@@ -168,10 +196,11 @@ private slots:
         const QString notValid =
             "Impossibile salvare: il percorso non risulta valido.\n\rControlla che "
             "la cartella non sia stata spostata o rinominata.";
-        QTest::newRow("save a missing folder") << "bSaveReportPath" << true << "/nessuna/cartella"
-                                               << int(FakePrompter::Kind::Error) << notValid << "";
-        QTest::newRow("save nothing")
-            << "bSaveReportPath" << true << "" << int(FakePrompter::Kind::Error) << notValid << "";
+        QTest::newRow("save a missing folder")
+            << "bSaveReportPath" << true << "/nessuna/cartella" << int(FakePrompter::Kind::Error)
+            << notValid << "BEFORE";
+        QTest::newRow("save nothing") << "bSaveReportPath" << true << ""
+                                      << int(FakePrompter::Kind::Error) << notValid << "BEFORE";
         QTest::newRow("save a folder")
             << "bSaveReportPath" << true << "LOCAL" << int(FakePrompter::Kind::Information)
             << "Il percorso della cartella è stato salvato con successo."
@@ -185,7 +214,7 @@ private slots:
             << "Impossibile ripristinare.\n\rIl percorso *LOCAL* non risulta valido.\n\rControlla "
                "che la "
                "cartella non sia stata spostata o rinominata."
-            << "";
+            << "BEFORE";
     }
 
     void theSharedFolderSection() {
@@ -198,13 +227,16 @@ private slots:
         Rig rig;
         if (localExists)
             QDir().mkpath(rig.local());
+        QTemporaryDir before;
+        rig.card.shell.settings->SaveReportPath(before.path());
         rig.card.shell.ui().eReportPath->setText(typed.replace("LOCAL", rig.local()));
         rig.card.click(button);
         const FakePrompter::Call call = rig.card.prompter().last();
         QCOMPARE(int(call.kind), kind);
         QCOMPARE(call.caption, QStringLiteral("Zelva: verifica cartella dei report"));
         QCOMPARE(call.text, message.replace("LOCAL", rig.local()));
-        QCOMPARE(rig.card.shell.settings->LoadReportPath(), stored.replace("LOCAL", rig.local()));
+        QCOMPARE(rig.card.shell.settings->LoadReportPath(),
+                 stored.replace("LOCAL", rig.local()).replace("BEFORE", before.path()));
     }
 
     void choosingAFolderOnlyFillsTheEdit() {

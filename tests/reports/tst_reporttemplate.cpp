@@ -1,27 +1,16 @@
 // The template format: the writer round-trips what the reader reads, the reader is strict
 // about values and lenient (with warnings) about unknown names; expressions and masks.
+#include "SmallPng.h"
 #include "reports/ReportError.h"
 #include "reports/ReportExpression.h"
 #include "reports/TemplateReader.h"
 #include "reports/TemplateWriter.h"
 #include "reports/ValueFormat.h"
 
-#include <QBuffer>
 #include <QDate>
-#include <QImage>
 #include <QTest>
 
 namespace {
-
-QByteArray tinyPng() {
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
 
 // Every band kind and object kind, every attribute away from its default.
 ReportTemplate everything() {
@@ -94,7 +83,7 @@ ReportTemplate everything() {
     image.kind = ReportObject::Kind::Image;
     image.geometry = QRectF(0, 0, 20, 10);
     image.keepAspect = false;
-    image.imageData = tinyPng();
+    image.imageData = smallPng(4, 3, Qt::red);
     t.bands[0].objects.push_back(image);
     return t;
 }
