@@ -115,13 +115,19 @@ QStringList ReportTemplate::datasetNames() const {
 ReportTemplate ReportTemplate::blank() {
     ReportTemplate t;
     const double width = t.page.contentRect().width();
-    ReportBand header{BandKind::PageHeader, 10};
+    const auto band = [](BandKind kind, double height) {
+        ReportBand b;
+        b.kind = kind;
+        b.height = height;
+        return b;
+    };
+    ReportBand header = band(BandKind::PageHeader, 10);
     header.objects.push_back(
         ReportObject::makeText({0, 0, width, 6}, QStringLiteral("Nuovo report")));
     header.objects.back().bold = true;
-    ReportBand data{BandKind::MasterData, 6};
+    ReportBand data = band(BandKind::MasterData, 6);
     data.dataset = QStringLiteral("ISC");
-    ReportBand footer{BandKind::PageFooter, 6};
+    ReportBand footer = band(BandKind::PageFooter, 6);
     footer.objects.push_back(
         ReportObject::makeText({0, 0, width, 5}, QStringLiteral("Pagina [Page] di [TotalPages]")));
     footer.objects.back().align = HAlign::Right;
