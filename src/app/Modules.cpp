@@ -6,6 +6,7 @@
 #include "importexport/ImportModule.h"
 #include "members/MemberCardModule.h"
 #include "members/MembersTableModule.h"
+#include "polls/PollsModule.h"
 #include "schools/SchoolsModule.h"
 
 std::vector<std::unique_ptr<ShellModule>> createModules(AppContext& context) {
@@ -16,5 +17,6 @@ std::vector<std::unique_ptr<ShellModule>> createModules(AppContext& context) {
     modules.push_back(std::make_unique<SchoolsModule>(context));
     modules.push_back(std::make_unique<MailModule>(context));
     modules.push_back(std::make_unique<ImportModule>(context));
+    modules.push_back(std::make_unique<PollsModule>(context));
     return modules;
 }
