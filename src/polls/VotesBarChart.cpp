@@ -35,8 +35,10 @@ void VotesBarChart::showAnswers(std::vector<Answer> answers) {
                      [](const Answer& a, const Answer& b) { return a.number < b.number; });
     QChart* chart = this->chart();
     chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis); // hands the axis back to us
+        delete axis;
+    }
 
     // A stacked series whose i-th set holds only the i-th answer: one bar per category, each
     // with its own colour and its own legend entry.

@@ -75,6 +75,7 @@ private slots:
         rig.showSubTab(3);
         showGradePage(rig);
         charts(rig).AggiornaGraficiPerGrado();
+        QCoreApplication::processEvents(); // the shown rows get their width
         QVERIFY(!charts(rig).ui().cbGraficoPerGrado->isHidden());
         GradeBarsPanel& panel = *charts(rig).gradeBars();
         QCOMPARE(charts(rig).ui().SpinEdit->value(), 10);

@@ -37,7 +37,7 @@ private slots:
 
         ui.DBNavigatorPOLL->trigger(Navigator::Insert);
         Dataset& polls = rig.dm().POLL;
-        QCOMPARE(polls.value("ID").toInt(), 1000);
+        QVERIFY(polls.value("ID").toInt() > 1); // from the generator
         QCOMPARE(polls.value("NUM").toInt(), 1);
         QCOMPARE(polls.value("TOTVOTI").toInt(), 0);
         QVERIFY(ui.PUB->text().isEmpty() && ui.VIS->text().isEmpty());
@@ -53,12 +53,12 @@ private slots:
         QCOMPARE(rig.count("SELECT COUNT(*) FROM POLL"), 1);
 
         ui.DBNavigatorPOLL->trigger(Navigator::Insert);
+        const QVariantList id{polls.value("ID")};
         QTest::keyClicks(ui.TIT, "Nuovo");
         QTest::keyClicks(ui.QUE, "Che ne pensi?");
         ui.cbNumPoll->setCurrentIndex(2);
         emit ui.cbNumPoll->activated(2);
         ui.bSaveTitlePOLL->click();
-        const QVariantList id{1001};
         QCOMPARE(rig.stored("SELECT DATASTART FROM POLL WHERE ID = ?", id).toDateTime(),
                  clock.now());
         QCOMPARE(rig.stored("SELECT DATAEND FROM POLL WHERE ID = ?", id).toDateTime(),
