@@ -170,8 +170,12 @@ void PollAnswersPage::DBGridPOLLRISTitleClick(const QString& field) {
 
 void PollAnswersPage::bAutoSizeDBGridPOLLRISClick() {
     AutoSizeDBGrid(m_ui->DBGridPOLLRIS);
-    if (m_answers.isActive() && !m_answers.isEmpty())
+    if (m_answers.isActive() && !m_answers.isEmpty()) {
         m_ui->DBGridPOLLRIS->setColumnWidth(0, kFirstColumnWidth);
+        // The title "%" is narrower than the share it heads.
+        const int shareWidth = fontMetrics().horizontalAdvance(QStringLiteral("100,00")) + 10;
+        m_ui->DBGridPOLLRIS->setColumnWidthByField(QStringLiteral("P"), shareWidth);
+    }
 }
 
 void PollAnswersPage::applyProfile(bool administrator) {

@@ -235,4 +235,3 @@ void PollVotesPage::GridVotiMouseUp(int column) {
 void PollVotesPage::bAutoSizeGridVotiClick() {
     GridTools::AutoSizeStringGrid(m_ui->GridVoti);
 }
-
