@@ -1,11 +1,14 @@
 // The aggregated table of the polls' votes in multiple-answer mode over 100,000 votes, against
-// the bare fetch of the same votes. The votes live in a database of their own, so the shared
-// benchmark database keeps the few votes of its synthetic register.
+// the bare fetch of the same votes. The votes live in an empty database of their own, so the
+// shared benchmark database keeps the few votes of its synthetic register.
 #include "BenchDatabase.h"
+#include "admin/DatabaseSetup.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
 #include "polls/VoteAggregation.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -97,5 +100,13 @@ BENCHMARK(BM_OpenAndAggregateMultipleAnswers)->Unit(benchmark::kMillisecond)->It
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("ZELVANO_BENCH_DB"))
         qputenv("ZELVANO_BENCH_DB", "/tmp/zelvano-bench-polls.fdb");
+    DatabaseTarget target;
+    target.user = QStringLiteral("SYSDBA");
+    target.path = qEnvironmentVariable("ZELVANO_BENCH_DB");
+    if (!QFile::exists(target.path)) {
+        // No synthetic members: the votes alone are seeded by the first benchmark.
+        QCoreApplication app(argc, argv);
+        DatabaseSetup::createMainDatabase(target, DatabaseSetup::Writes::Asynchronous);
+    }
     return runBenchmarks(argc, argv);
 }

@@ -7,8 +7,10 @@
 #include "ui_PollEditPage.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QToolButton>
 
 // Sub-tabs 1 and 2 of the polls: creating and storing a poll, its dates, flags and
@@ -146,6 +148,21 @@ private slots:
         QCOMPARE(rig.stored("SELECT DATASTART FROM POLL WHERE ID = 2").toDateTime(),
                  QDateTime(QDate(2026, 3, 1), QTime(8, 0)));
         QVERIFY(rig.dm().POLL.selection().isEmpty());
+    }
+
+    void aRightClickOnTheTabSetsTheTimesFromNow() {
+        FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 15)));
+        PollsRig rig;
+        rig.start();
+        QTabWidget* pages = rig.shell.ui().PageControl;
+        QTabBar* bar = pages->tabBar();
+        const QPoint at = bar->tabRect(pages->indexOf(rig.shell.ui().Tab6)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+        QCoreApplication::sendEvent(bar, &click);
+        Ui::PollEditPage& ui = rig.module().editPage()->ui();
+        QCOMPARE(ui.DATASTART->minimumDate(), clock.today());
+        QCOMPARE(ui.TIMESTART->time(), QTime(10, 30, 15));
+        QCOMPARE(ui.TIMEEND->time(), QTime(11, 30, 15));
     }
 
     void flagsAndGroupsActOnTheSelectedPolls() {
