@@ -2,8 +2,9 @@
 
 #include "appbase/AppContext.h"
 #include "fiscalcode/FiscalCodeModule.h"
-#include "mail/MailModule.h"
+#include "importexport/ExportModule.h"
 #include "importexport/ImportModule.h"
+#include "mail/MailModule.h"
 #include "members/MemberCardModule.h"
 #include "members/MembersTableModule.h"
 #include "polls/PollsModule.h"
@@ -18,5 +19,6 @@ std::vector<std::unique_ptr<ShellModule>> createModules(AppContext& context) {
     modules.push_back(std::make_unique<MailModule>(context));
     modules.push_back(std::make_unique<ImportModule>(context));
     modules.push_back(std::make_unique<PollsModule>(context));
+    modules.push_back(std::make_unique<ExportModule>(context));
     return modules;
 }
