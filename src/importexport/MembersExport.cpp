@@ -17,18 +17,25 @@ const QString kContactsHeader = QStringLiteral(
 // Phonetic First Name to Photo: 13 empty fields.
 constexpr int kEmptyMiddleFields = 13;
 
-QString contactLine(const Dataset& members, int position) {
-    const auto value = [&](const char* column) {
-        return members.valueAt(position, members.fieldIndex(QLatin1String(column)));
-    };
-    const QVariant mobile = value("CELL");
-    QStringList fields;
-    fields << value("NOME").toString().trimmed() << QString() << value("COGN").toString().trimmed();
+// The columns a contact line reads.
+struct ContactColumns {
+    explicit ContactColumns(const Dataset& members)
+        : name(members.fieldIndex(QStringLiteral("NOME"))),
+          surname(members.fieldIndex(QStringLiteral("COGN"))),
+          email(members.fieldIndex(QStringLiteral("EMAIL"))),
+          mobile(members.fieldIndex(QStringLiteral("CELL"))) {}
+    int name, surname, email, mobile;
+};
+
+QString contactLine(const Dataset& members, const ContactColumns& columns, int position) {
+    const auto text = [&](int column) { return members.valueAt(position, column).toString(); };
+    const bool noMobile = members.valueAt(position, columns.mobile).isNull();
+    QStringList fields{text(columns.name).trimmed(), QString(), text(columns.surname).trimmed()};
     for (int i = 0; i < kEmptyMiddleFields; ++i)
         fields << QString();
-    fields << QStringLiteral("* myContacts") << QStringLiteral("*")
-           << value("EMAIL").toString().trimmed() << QStringLiteral("Cellulare")
-           << (mobile.isNull() ? QString() : QStringLiteral("+39") + mobile.toString().trimmed());
+    fields << QStringLiteral("* myContacts") << QStringLiteral("*") << text(columns.email).trimmed()
+           << QStringLiteral("Cellulare")
+           << (noMobile ? QString() : QStringLiteral("+39") + text(columns.mobile).trimmed());
     return fields.join(u',');
 }
 
@@ -43,8 +50,9 @@ QByteArray mailListFile(const Dataset& members) {
 }
 
 QByteArray contactsFile(const Dataset& members) {
+    const ContactColumns columns(members);
     QString text = kContactsHeader + u'\r';
     for (int p = 0; p < members.recordCount(); ++p)
-        text += contactLine(members, p) + u'\r';
+        text += contactLine(members, columns, p) + u'\r';
     return encodeText(text, TextEncoding::Utf16LE);
 }

@@ -30,12 +30,13 @@ class TestMembersExport : public QObject {
             QString("INSERT INTO ISC (%1) VALUES (:%2)").arg(columns.join(','), columns.join(",:")),
             all);
     }
-    // Chooses a menu item and answers the save dialog with path.
-    QByteArray exportTo(const QString& item, const QString& path) {
+    // Chooses a menu item and answers the save dialog with path; the bytes of the file
+    // written (at path, or where given).
+    QByteArray exportTo(const QString& item, const QString& path, QString written = {}) {
         rig->prompter.answerText(item);
         rig->prompter.answerText(path);
         button->click();
-        QFile f(path);
+        QFile f(written.isEmpty() ? path : written);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(nessun file)");
     }
 
@@ -75,12 +76,11 @@ private slots:
         isc.setFiltered(true);
 
         const QString path = rig->dir.filePath("indirizzi"); // the extension is added
-        QCOMPARE(exportTo(kMailItem, path),
+        QCOMPARE(exportTo(kMailItem, path, path + ".csv"),
                  QByteArray("alfa@esempio.it\r\n\r\n g\xE0mma@esempio.it\r\n"));
         QCOMPARE(rig->prompter.last().kind, FakePrompter::Kind::SaveFile);
         QCOMPARE(rig->prompter.last().caption,
                  "Esportazione indirizzi e-mail in CSV (file delimitati da separatore di elenco).");
-        QVERIFY(QFileInfo::exists(path + ".csv"));
     }
 
     void contactsFollowTheAddressBookLayout() {
