@@ -74,23 +74,25 @@ std::optional<QString> ExportModule::chooseNewFile(const QString& title) {
 }
 
 void ExportModule::EsportaMailToCSV() {
-    const std::optional<QString> path = chooseNewFile(QStringLiteral(
-        "Esportazione indirizzi e-mail in CSV (file delimitati da separatore di elenco)."));
+    exportMembers(QStringLiteral("Esportazione indirizzi e-mail in CSV (file delimitati da "
+                                 "separatore di elenco)."),
+                  mailListFile);
+}
+
+void ExportModule::EsportaContattiToCSV() {
+    exportMembers(
+        QStringLiteral(
+            "Esportazione dei contatti in CSV (file delimitati da separatore di elenco)."),
+        contactsFile);
+}
+
+void ExportModule::exportMembers(const QString& dialogTitle,
+                                 QByteArray (*fileOf)(const Dataset& members)) {
+    const std::optional<QString> path = chooseNewFile(dialogTitle);
     if (!path)
         return;
     WaitCursor wait;
     Dataset& members = m_context.dm.ISC;
     members.checkBrowseMode(); // what the card holds is stored before it is exported
-    writeFileAtomically(*path, mailListFile(members));
-}
-
-void ExportModule::EsportaContattiToCSV() {
-    const std::optional<QString> path = chooseNewFile(QStringLiteral(
-        "Esportazione dei contatti in CSV (file delimitati da separatore di elenco)."));
-    if (!path)
-        return;
-    WaitCursor wait;
-    Dataset& members = m_context.dm.ISC;
-    members.checkBrowseMode();
-    writeFileAtomically(*path, contactsFile(members));
+    writeFileAtomically(*path, fileOf(members));
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 struct AppContext;
+class Dataset;
 class QToolButton;
 
 // The "Esporta..." split button of the members tab: writes the listed members' e-mail
@@ -27,6 +28,8 @@ private:
     // The file the operator chose (with the default extension), or nothing when the dialog
     // was cancelled or the file is already there (told with an error box).
     std::optional<QString> chooseNewFile(const QString& title);
+    // Asks for a new file and writes there what fileOf makes of the listed members.
+    void exportMembers(const QString& dialogTitle, QByteArray (*fileOf)(const Dataset& members));
 
     AppContext& m_context;
     QToolButton* m_button;

@@ -17,6 +17,8 @@ ImportModule::ImportModule(AppContext& context) : m_context(context) {
         page->layout()->addWidget(m_tab);
     m_tab->ui().PanelConfronto->layout()->addWidget(
         new ComparisonPanel(context, [tab = m_tab] { return tab->grid(); }));
+    // The result table's five columns need about as much room as the import grid.
+    m_tab->ui().SplitterImportazione->setStretchFactor(2, 2);
     placeOfficeRolePanel();
     watchTab();
 }

@@ -1,4 +1,4 @@
-#include "../app/ShellRig.h"
+#include "AdminShell.h"
 #include "WorkbookParts.h"
 #include "importexport/ComparisonPanel.h"
 #include "importexport/ImportTab.h"
@@ -51,10 +51,7 @@ class TestComparisonPanel : public QObject {
 
 private slots:
     void init() {
-        rig = std::make_unique<ShellRig>();
-        rig->addUser("admin", "segreta", "A");
-        rig->start();
-        rig->login("admin", "segreta");
+        rig = adminShell();
         panel = rig->window->findChild<ComparisonPanel*>();
         QVERIFY(panel);
     }

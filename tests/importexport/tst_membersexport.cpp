@@ -1,4 +1,4 @@
-#include "../app/ShellRig.h"
+#include "AdminShell.h"
 #include "importexport/ExportModule.h"
 
 #include <QTest>
@@ -42,10 +42,7 @@ class TestMembersExport : public QObject {
 
 private slots:
     void init() {
-        rig = std::make_unique<ShellRig>();
-        rig->addUser("admin", "segreta", "A");
-        rig->start();
-        rig->login("admin", "segreta");
+        rig = adminShell();
         button = rig->window->findChild<QToolButton*>("bEsporta");
         QVERIFY(button);
     }
