@@ -4,7 +4,9 @@
 #include "DatabaseSetup.h"
 #include "DemoInstallation.h"
 #include "FiscalCodeCommand.h"
+#include "ImportCommands.h"
 #include "ReportCommand.h"
+#include "appbase/Installation.h"
 #include "common/AppError.h"
 #include "data/QibaseDatabase.h"
 
@@ -33,6 +35,12 @@ const char* const kUsage =
     "  cf verifica TESTO                SI se il testo ha la forma di un codice fiscale\n"
     "  cf decodifica CODICE [--comuni PATH]\n"
     "                                   sesso, data e comune di nascita del codice\n"
+    "  import-grid FILE                 stampa la tabella che la scheda di importazione\n"
+    "                                   mostrerebbe per FILE (celle separate da TAB)\n"
+    "  import-national DATABASE FILE [--aggiorna] [--prova]\n"
+    "                                   importa (o con --aggiorna aggiorna) gli iscritti\n"
+    "                                   dal file del database nazionale; --prova mostra\n"
+    "                                   solo i conteggi e non scrive nulla\n"
     "  report MODELLO USCITA [--install CARTELLA | --db DATABASE]\n"
     "                                   stampa un modello di report sui dati del database\n"
     "                                   in USCITA (.pdf, .xlsx, .docx o .csv)\n"
@@ -100,6 +108,8 @@ int runAdminCommand(const QStringList& args) {
         {QStringLiteral("add-user"), {addUser, kUsage}},
         {QStringLiteral("demo"), {demo, kUsage}},
         {QStringLiteral("cf"), {runFiscalCodeCommand, kFiscalCodeUsage}},
+        {QStringLiteral("import-grid"), {runImportGridCommand, kUsage}},
+        {QStringLiteral("import-national"), {runImportNationalCommand, kUsage}},
         {QStringLiteral("report"), {runReportCommand, kUsage}}};
     if (args.isEmpty() || args[0] == QLatin1String("--help")) {
         (args.isEmpty() ? err() : out()) << kUsage;

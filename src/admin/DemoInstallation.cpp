@@ -1,6 +1,7 @@
 #include "DemoInstallation.h"
 
 #include "DatabaseSetup.h"
+#include "DemoNationalFile.h"
 #include "SyntheticRegister.h"
 #include "appbase/Installation.h"
 #include "common/AppError.h"
@@ -105,6 +106,8 @@ DemoCredentials create(const QString& dirPath, int memberCount) {
     DatabaseTarget main = installation.productionTarget();
     QFile::remove(main.path);
     fillDemoDatabase(main, memberCount, admin);
+    writeDemoNationalFile(main,
+                          appPath + QStringLiteral("Zelvano_Data/Esempio_database_nazionale.csv"));
     QFile::remove(installation.comuniPath());
     DatabaseSetup::createComuniDatabase(installation.comuniTarget());
 

@@ -4,8 +4,9 @@
 #include "ui_MainWindow.h"
 
 #include "data/DataModule.h"
-#include "widgets/Guard.h"
 #include "common/Prompter.h"
+#include "widgets/Guard.h"
+#include "widgets/WaitCursor.h"
 
 ConnectionAdmin::ConnectionAdmin(MainWindow& window) : m_window(window) {
     Ui::TfMain& ui = window.ui();
@@ -14,10 +15,13 @@ ConnectionAdmin::ConnectionAdmin(MainWindow& window) : m_window(window) {
     connect(ui.bApplica, &QPushButton::clicked, this, Guard::slot([this] { bApplicaClick(); }));
     Connection& conn = window.context().dm.Conn;
     conn.onConnectionLost = [this] { return ConnRecover(); };
-    // After "Yes" the connection attaches again; the status follows its outcome.
+    // After a loss the connection attaches again on "Yes", or by itself at a later statement
+    // after "No": either way the status shows it.
     connect(&conn, &Connection::stateChanged, this, [this](Connection::State state) {
-        if (m_recovering && state == Connection::State::Connected) {
-            m_recovering = false;
+        if (state == Connection::State::Disconnected)
+            m_lost = false;
+        if (m_lost && state == Connection::State::Connected) {
+            m_lost = false;
             showConnectionState();
         }
     });
@@ -64,14 +68,20 @@ void ConnectionAdmin::bApplicaClick() {
 }
 
 bool ConnectionAdmin::ConnRecover() {
+    m_lost = true;
     m_window.setStatusText(0, QStringLiteral("Stato della connessione: INTERROTTA"));
     bool retry = false;
-    Guard::run([&] {
-        retry = m_window.context().prompter.question(
-            QStringLiteral("Zelva: ripristino connessione"),
-            QStringLiteral("La connessione al database si è interrotta. Vuoi connetterti nuovamente?"));
-    });
-    m_recovering = retry;
+    {
+        // The question waits for the operator, not the database: the normal pointer over
+        // any wait cursor shown around it.
+        const OverrideCursor answering(Qt::ArrowCursor);
+        Guard::run([&] {
+            retry = m_window.context().prompter.question(
+                QStringLiteral("Zelva: ripristino connessione"),
+                QStringLiteral(
+                    "La connessione al database si è interrotta. Vuoi connetterti nuovamente?"));
+        });
+    }
     if (!retry)
         showConnectionState();
     return retry;

@@ -22,5 +22,5 @@ private:
     void showConnectionState();
 
     MainWindow& m_window;
-    bool m_recovering = false;
+    bool m_lost = false; // lost and not attached again yet
 };

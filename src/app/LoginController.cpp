@@ -125,6 +125,9 @@ void LoginController::bAccediClick() {
         bReimpostaClick();
         return;
     }
+    // Fail closed: whatever happens from here on, the user works with the collaborator's
+    // rights until the last step grants the administrator's.
+    applyProfile(false);
     openWorkDatasets();
     for (ShellModule* module : m_window.modules())
         module->onLogin();
@@ -134,7 +137,8 @@ void LoginController::bAccediClick() {
     m_window.setStatusText(1, level);
     loadMailAccount();
     loadTimerSettings();
-    applyProfile(level);
+    if (level == QLatin1String("A"))
+        applyProfile(true);
 }
 
 void LoginController::openWorkDatasets() {
@@ -196,10 +200,8 @@ void LoginController::loadTimerSettings() {
     m_window.idleClock().CheckTimerAttivo();
 }
 
-void LoginController::applyProfile(const QString& level) {
-    if (level != QLatin1String("A") && level != QLatin1String("C"))
-        return; // neither profile: the window stays as designed
-    const bool admin = level == QLatin1String("A");
+void LoginController::applyProfile(bool admin) {
+    const QString level = admin ? QStringLiteral("A") : QStringLiteral("C");
     Ui::TfMain& ui = m_window.ui();
     ui.PageControl->setTabVisible(ui.PageControl->indexOf(ui.Tab5), admin);
     ui.PageControl->setTabVisible(ui.PageControl->indexOf(ui.Tab6), true);
@@ -242,16 +244,14 @@ void LoginController::bSalvaCredenzialiClick() {
         return;
     }
     const ScrambleKey key = ctx.settings.scrambleKey();
-    ctx.settings.SaveUsername(EncryptStr(ui.eUSN->text(), key));
-    ctx.settings.SavePassword(EncryptStr(ui.ePSW->text(), key));
+    ctx.settings.SaveLogin(EncryptStr(ui.eUSN->text(), key), EncryptStr(ui.ePSW->text(), key));
     ctx.prompter.information(QStringLiteral("ZelvaNext: salvataggio credenziali"),
                              QStringLiteral("Le credenziali sono state memorizzate con successo."));
 }
 
 void LoginController::bCancellaCredenzialSalvateClick() {
     AppContext& ctx = m_window.context();
-    ctx.settings.SaveUsername(QString());
-    ctx.settings.SavePassword(QString());
+    ctx.settings.SaveLogin(QString(), QString());
     ctx.prompter.information(QStringLiteral("ZelvaNext informa"),
                              QStringLiteral("Le credenziali sono state cancellate."));
 }

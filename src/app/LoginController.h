@@ -41,7 +41,8 @@ private:
     void showConnectionStatus(const DatabaseTarget& target);
     void loadMailAccount();
     void loadTimerSettings();
-    void applyProfile(const QString& level);
+    // The administrator's profile, or the collaborator's (also for any level but "A").
+    void applyProfile(bool admin);
 
     MainWindow& m_window;
 };

@@ -309,16 +309,17 @@ void MainWindow::BackupToLocalClick() {
 
 void MainWindow::ApplicationEventsException(const std::exception& error) {
     const QString message = messageOf(error);
-    // A failure while recovering from a lost connection is shown as it is, so that the
-    // recovery does not call itself again and again.
-    if (message.contains(Connection::kLostMessage) && m_context && !m_handlingLostConnection) {
-        m_handlingLostConnection = true;
-        Guard::run([this] {
-            m_prompter.message(QStringLiteral("Esegui nuovamente l'interrogazione al database."));
-            if (!m_context->dm.Conn.ping())
-                m_context->dm.FQ.open(QStringLiteral("SELECT MON$REMOTE_ADDRESS from MON$ATTACHMENTS"));
-        });
-        m_handlingLostConnection = false;
+    if (message.contains(Connection::kLostMessage) && m_context) {
+        QString text = QStringLiteral("Esegui nuovamente l'interrogazione al database.");
+        if (const auto* abandoned = dynamic_cast<const ConnectionAbandonedError*>(&error);
+            abandoned && !abandoned->consequence().isEmpty())
+            text = abandoned->consequence() + u'\n' + text;
+        m_prompter.message(text);
+        // The operator has just answered about this loss: attach again without asking twice.
+        // Should the server still be away, the connection stays detached and says so.
+        Connection& conn = m_context->dm.Conn;
+        if (!conn.ping())
+            conn.tryReattach();
         return;
     }
     m_prompter.error(QStringLiteral("Zelvano"), message);

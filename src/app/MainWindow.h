@@ -94,7 +94,6 @@ private:
     std::unique_ptr<AppContext> m_context;
     QLabel* m_statusPanels[kStatusPanels] = {};
     bool m_shown = false;
-    bool m_handlingLostConnection = false;
 
     std::unique_ptr<LoginController> m_login;
     std::unique_ptr<ConnectionAdmin> m_connectionAdmin;

@@ -1,6 +1,7 @@
 #include "appbase/Installation.h"
 #include "MainWindow.h"
 #include "appbase/Settings.h"
+#include "common/AppError.h"
 #include "data/DataModule.h"
 #include "widgets/Desktop.h"
 #include "widgets/Guard.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
+
+#include <memory>
 
 namespace {
 
@@ -37,10 +40,20 @@ int main(int argc, char* argv[]) {
     QtPrompter prompter;
     SystemDesktop desktop;
 
-    MainWindow window(settings, installation, prompter, desktop);
-    prompter.setParent(&window);
-    DataModule dm(prompter);
-    window.attachDataModule(dm);
-    window.show();
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<DataModule> dm;
+    try {
+        window = std::make_unique<MainWindow>(settings, installation, prompter, desktop);
+        prompter.setParent(window.get());
+        dm = std::make_unique<DataModule>(prompter);
+        window->attachDataModule(*dm);
+    } catch (const AppError& e) {
+        // The settings file exists but cannot be read: nothing can start without the
+        // installation's values, and nothing is written over them.
+        prompter.setParent(nullptr); // the window may be half-built
+        prompter.error(QStringLiteral("Zelvano"), e.message());
+        return 1;
+    }
+    window->show();
     return app.exec();
 }

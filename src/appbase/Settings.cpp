@@ -1,13 +1,13 @@
 #include "Settings.h"
 
 #include "Installation.h"
-#include "common/TextUtils.h"
 
 #include <QWidget>
 
 namespace {
 
 const QString kSetup = QStringLiteral("SETUP");
+const QString kLogin = QStringLiteral("LOGIN_ACCESSO");
 const QString kPosKeys[4] = {QStringLiteral("Top"), QStringLiteral("Left"),
                              QStringLiteral("Width"), QStringLiteral("Height")};
 const QString kSignatureDelimiter = QStringLiteral("\u00A7");
@@ -58,16 +58,14 @@ void Settings::SaveDefaultAccount(const QString& value) {
     m_ini.writeString(QStringLiteral("Default"), QStringLiteral("account"), value);
 }
 QString Settings::LoadUsername() const {
-    return m_ini.readString(QStringLiteral("LOGIN_ACCESSO"), QStringLiteral("Username"));
-}
-void Settings::SaveUsername(const QString& scrambled) {
-    m_ini.writeString(QStringLiteral("LOGIN_ACCESSO"), QStringLiteral("Username"), scrambled);
+    return m_ini.readString(kLogin, QStringLiteral("Username"));
 }
 QString Settings::LoadPassword() const {
-    return m_ini.readString(QStringLiteral("LOGIN_ACCESSO"), QStringLiteral("Password"));
+    return m_ini.readString(kLogin, QStringLiteral("Password"));
 }
-void Settings::SavePassword(const QString& scrambled) {
-    m_ini.writeString(QStringLiteral("LOGIN_ACCESSO"), QStringLiteral("Password"), scrambled);
+void Settings::SaveLogin(const QString& scrambledUsername, const QString& scrambledPassword) {
+    m_ini.writeStrings(kLogin, {{QStringLiteral("Username"), scrambledUsername},
+                                {QStringLiteral("Password"), scrambledPassword}});
 }
 QString Settings::LoadTimer() const {
     return m_ini.readString(QStringLiteral("TIMER"), QStringLiteral("value"));
@@ -103,12 +101,45 @@ ScrambleKey Settings::scrambleKey() {
     return Installation::scrambleKey(m_ini);
 }
 
+namespace {
+
+// Settings values lose their outer blanks, and "§" parts the lines: such lines go quoted.
+bool needsQuotes(const QString& line) {
+    return line.contains(u'"') || line.contains(kSignatureDelimiter) ||
+           (!line.isEmpty() && (line.front().isSpace() || line.back().isSpace()));
+}
+
+// One line of a stored signature from position at; at ends after its "§" or at the end.
+QString readSignatureLine(const QString& value, qsizetype& at) {
+    QString line;
+    if (at < value.size() && value[at] == u'"') {
+        for (++at; at < value.size(); ++at) {
+            if (value[at] != u'"') {
+                line += value[at];
+            } else if (at + 1 < value.size() && value[at + 1] == u'"') {
+                line += u'"';
+                ++at;
+            } else {
+                ++at;
+                break;
+            }
+        }
+    }
+    // Unquoted text, or whatever a hand edit left after the closing quote, as it stands.
+    const qsizetype end = value.indexOf(kSignatureDelimiter, at);
+    line += value.mid(at, end < 0 ? -1 : end - at);
+    at = end < 0 ? value.size() + 1 : end + 1;
+    return line;
+}
+
+} // namespace
+
 QString Settings::joinSignature(const QStringList& lines) {
     if (lines.size() == 1 && lines.first().isEmpty())
         return QStringLiteral("\"\"");
     QStringList parts;
     for (const QString& line : lines) {
-        if (line.contains(u'"') || line.contains(kSignatureDelimiter)) {
+        if (needsQuotes(line)) {
             QString quoted = line;
             quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
             parts << u'"' + quoted + u'"';
@@ -121,6 +152,9 @@ QString Settings::joinSignature(const QStringList& lines) {
 
 QStringList Settings::splitSignature(const QString& value) {
     QStringList lines;
-    ParseDelimited(lines, value, kSignatureDelimiter);
+    qsizetype at = 0;
+    do
+        lines << readSignatureLine(value, at);
+    while (at <= value.size());
     return lines;
 }

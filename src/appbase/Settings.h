@@ -36,9 +36,9 @@ public:
     QString LoadDefaultAccount() const;
     void SaveDefaultAccount(const QString& value);
     QString LoadUsername() const;
-    void SaveUsername(const QString& scrambled);
     QString LoadPassword() const;
-    void SavePassword(const QString& scrambled);
+    // Both "LOGIN_ACCESSO" keys in one write, so that a failure leaves the old pair whole.
+    void SaveLogin(const QString& scrambledUsername, const QString& scrambledPassword);
     QString LoadTimer() const;
     void SaveTimer(const QString& value);
     QString LoadTimerActive() const;
@@ -54,10 +54,13 @@ public:
     // The installation's scrambling constants (created on first use).
     ScrambleKey scrambleKey();
 
-    // The signature memo's lines joined with "§"; a line holding a double quote or "§" is
-    // quoted with inner quotes doubled, and a single empty line is written as "".
+    // The signature memo's lines joined with "§"; a line holding a double quote or "§", or
+    // beginning or ending with a blank, is quoted with inner quotes doubled, and a single
+    // empty line is written as "".
     static QString joinSignature(const QStringList& lines);
-    // Splits the stored value at every "§"; pieces are taken as they stand.
+    // The lines of a stored signature: split at every "§" outside quotes, quoted lines
+    // unquoted; a trailing "§" gives a last empty line. Any signature comes back unchanged
+    // however many times it is written and read.
     static QStringList splitSignature(const QString& value);
 
 private:

@@ -9,7 +9,8 @@ public:
     virtual ~ShellModule() = default;
     // After the datasets are open: counts, first columns.
     virtual void onLogin() {}
-    // The user level shown in the status bar: "A" administrator, "C" collaborator.
+    // The profile of the user logged in: "A" administrator or "C" collaborator (every level
+    // but "A" works as a collaborator). "C" comes first at every login.
     virtual void applyProfile(const QString& level) { Q_UNUSED(level); }
     // After the connection is closed.
     virtual void onLogout() {}

@@ -2,8 +2,11 @@
 
 #include "AppError.h"
 #include "TextFile.h"
+#include "Windows1252.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
 #include <optional>
 
 namespace {
@@ -71,31 +74,68 @@ qsizetype findKey(const QStringList& lines, const SectionRange& r, const QString
 
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
-QStringList IniFile::readLines() const {
+IniFile::Text IniFile::readText() const {
     QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return {};
-    QString text = QString::fromUtf8(f.readAll());
-    // An editor that adds its byte-order mark to a file that has one leaves several: all of
-    // them go, or a rewrite would drop one at a time and only then reveal the first section.
+    const auto failure = [&] {
+        return FileError(QStringLiteral("Impossibile leggere il file delle impostazioni \"%1\": %2")
+                             .arg(m_path, f.errorString()));
+    };
+    // A file that cannot be read whole is an error, never an empty file: a write after it
+    // would replace every setting (and the installation's key to the stored passwords).
+    if (!f.open(QIODevice::ReadOnly))
+        throw failure();
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError || bytes.size() != f.size())
+        throw failure();
+    Text text;
+    QString content;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text.bom = true;
+        content = QString::fromUtf8(bytes.mid(3));
+    } else {
+        QStringDecoder utf8(QStringConverter::Utf8);
+        content = utf8.decode(bytes);
+        // Typed in another editor: read as the Windows code page and written back in it.
+        if (utf8.hasError()) {
+            text.windows1252 = true;
+            content = decodeWindows1252(bytes);
+        }
+    }
+    // An editor that adds its byte-order mark to a file that has one leaves several: the
+    // extra ones go, or a rewrite would keep them before the first section's name.
     qsizetype marks = 0;
-    while (marks < text.size() && text[marks] == QChar(0xFEFF))
+    while (marks < content.size() && content[marks] == QChar(0xFEFF))
         ++marks;
-    text.remove(0, marks);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    content.remove(0, marks);
+    text.bom = text.bom || marks > 0;
+    text.crlf = content.contains(QLatin1String("\r\n"));
+    content.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.lines = content.split(u'\n');
+    if (!text.lines.isEmpty() && text.lines.last().isEmpty())
+        text.lines.removeLast();
+    return text;
 }
 
-void IniFile::writeLines(const QStringList& lines) {
-    writeFileAtomically(m_path, (lines.join(u'\n') + u'\n').toUtf8());
+void IniFile::writeText(const Text& text) {
+    const QString eol = text.crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
+    const QString content = text.lines.join(eol) + eol;
+    if (text.windows1252) {
+        const QByteArray bytes = encodeWindows1252(content);
+        // A value the code page cannot hold turns the file into UTF-8 rather than lose it.
+        if (decodeWindows1252(bytes) == content) {
+            writeFileAtomically(m_path, bytes);
+            return;
+        }
+    }
+    writeFileAtomically(m_path,
+                        (text.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + content.toUtf8());
 }
 
 QString IniFile::readString(const QString& section, const QString& key,
                             const QString& defaultValue) const {
-    const QStringList lines = readLines();
+    const QStringList lines = readText().lines;
     const SectionRange r = findSection(lines, section);
     if (r.header < 0)
         return defaultValue;
@@ -110,13 +150,13 @@ int IniFile::readInteger(const QString& section, const QString& key, int default
 }
 
 bool IniFile::valueExists(const QString& section, const QString& key) const {
-    const QStringList lines = readLines();
+    const QStringList lines = readText().lines;
     const SectionRange r = findSection(lines, section);
     return r.header >= 0 && findKey(lines, r, key) >= 0;
 }
 
 QStringList IniFile::readSection(const QString& section) const {
-    const QStringList lines = readLines();
+    const QStringList lines = readText().lines;
     const SectionRange r = findSection(lines, section);
     QStringList keys;
     for (qsizetype i = r.header + 1; r.header >= 0 && i < r.end; ++i) {
@@ -131,10 +171,10 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
 }
 
 void IniFile::writeStrings(const QString& section, const QList<KeyValue>& entries) {
-    QStringList lines = readLines();
+    Text text = readText();
     for (const auto& [key, value] : entries)
-        setEntry(lines, section, key, value);
-    writeLines(lines);
+        setEntry(text.lines, section, key, value);
+    writeText(text);
 }
 
 void IniFile::setEntry(QStringList& lines, const QString& section, const QString& key,
@@ -161,12 +201,12 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
-    QStringList lines = readLines();
-    const SectionRange r = findSection(lines, section);
+    Text text = readText();
+    const SectionRange r = findSection(text.lines, section);
     if (r.header < 0)
         return;
-    if (const qsizetype i = findKey(lines, r, key); i >= 0) {
-        lines.removeAt(i);
-        writeLines(lines);
+    if (const qsizetype i = findKey(text.lines, r, key); i >= 0) {
+        text.lines.removeAt(i);
+        writeText(text);
     }
 }

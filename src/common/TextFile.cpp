@@ -58,7 +58,11 @@ QByteArray encodeText(const QString& text, TextEncoding encoding) {
 
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    // Unbuffered: a buffered write that the disk cuts short (full disk, size limit) fails
+    // only in the flush at commit, which QSaveFile does not check, and the cut file would
+    // replace the good one.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() ||
+        !f.commit()) {
         throw FileError(
             QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(path, f.errorString()));
     }

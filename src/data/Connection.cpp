@@ -5,7 +5,6 @@
 
 #include <QSet>
 #include <QSqlError>
-#include <QSqlField>
 #include <QSqlQuery>
 
 const QString Connection::kLostMessage = QStringLiteral("La connessione al database si è interrotta");
@@ -22,7 +21,8 @@ Connection::BusyScope::~BusyScope() {
 
 Connection::Connection(const QString& name, QObject* parent)
     : QObject(parent), m_name(QibaseDatabase::uniqueConnectionName(name)),
-      m_db(QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name)) {}
+      m_db(QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name)),
+      m_kinds([this](const QString& table) { return readColumnKinds(table); }) {}
 
 Connection::~Connection() {
     closeHandle();
@@ -32,7 +32,7 @@ Connection::~Connection() {
 
 void Connection::setTarget(const DatabaseTarget& target) {
     m_target = target;
-    m_schema.clear();
+    m_kinds.clear();
 }
 
 void Connection::setState(State state) {
@@ -75,6 +75,20 @@ void Connection::goOnline() {
     if (m_state == State::Disconnected)
         throw DatabaseError(QStringLiteral("La connessione al database è chiusa."));
     connect();
+}
+
+bool Connection::tryReattach() {
+    if (m_state == State::Disconnected)
+        return false;
+    try {
+        attach();
+    } catch (const DatabaseError&) {
+        closeHandle();
+        setState(State::Detached);
+        return false;
+    }
+    setState(State::Connected);
+    return true;
 }
 
 bool Connection::ping() {
@@ -175,7 +189,7 @@ SqlResult Connection::select(const QString& sql, const SqlParams& params) {
         QSqlQuery q = run(sql, params, true);
         SqlResult result;
         result.record = q.record();
-        const QVector<ColumnKind> kinds = columnKinds(result.record);
+        const QVector<ColumnKind> kinds = m_kinds.of(result.record);
         const int columns = int(kinds.size());
         std::vector<TextPool> pools{size_t(columns)};
         while (q.next()) {
@@ -231,39 +245,27 @@ void Connection::rollback() {
     m_db.rollback(); // a failed rollback leaves nothing to undo
 }
 
-const QHash<QString, Connection::ColumnKind>& Connection::tableColumns(const QString& table) {
-    auto it = m_schema.find(table);
-    if (it != m_schema.end())
-        return *it;
-    QHash<QString, ColumnKind> columns;
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral(
-        "SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE "
-        "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-        "WHERE RF.RDB$RELATION_NAME = ?"));
-    q.addBindValue(table);
-    if (q.exec()) {
-        constexpr int kChar = 14, kBlob = 261, kTextSubType = 1;
-        while (q.next()) {
-            const int type = q.value(1).toInt();
-            const ColumnKind kind = type == kChar ? ColumnKind::FixedText
-                                    : type == kBlob && q.value(2).toInt() == kTextSubType
-                                        ? ColumnKind::TextBlob
-                                        : ColumnKind::Plain;
-            columns.insert(q.value(0).toString().trimmed(), kind);
-        }
+ColumnKinds::TableColumns Connection::readColumnKinds(const QString& table) {
+    // A failure raises like any statement's: a lost connection is then recovered, and
+    // nothing half-read is kept.
+    QSqlQuery q =
+        run(QStringLiteral("SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE "
+                           "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                           "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "WHERE RF.RDB$RELATION_NAME = ?"),
+            {table}, true);
+    constexpr int kChar = 14, kBlob = 261, kTextSubType = 1;
+    ColumnKinds::TableColumns columns;
+    while (q.next()) {
+        const int type = q.value(1).toInt();
+        const ColumnKind kind = type == kChar ? ColumnKind::FixedText
+                                : type == kBlob && q.value(2).toInt() == kTextSubType
+                                    ? ColumnKind::TextBlob
+                                    : ColumnKind::Plain;
+        columns.insert(q.value(0).toString().trimmed(), kind);
     }
+    if (q.lastError().isValid())
+        DatabaseError::raise(q.lastError());
     q.finish();
-    return *m_schema.insert(table, columns);
-}
-
-QVector<Connection::ColumnKind> Connection::columnKinds(const QSqlRecord& record) {
-    QVector<ColumnKind> kinds(record.count(), ColumnKind::Plain);
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField field = record.field(i);
-        if (!field.tableName().isEmpty())
-            kinds[i] = tableColumns(field.tableName()).value(field.name(), ColumnKind::Plain);
-    }
-    return kinds;
+    return columns;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ColumnKinds.h"
 #include "DatabaseError.h"
 #include "DatabaseTarget.h"
+#include "PreparedStatement.h"
 #include "SqlTypes.h"
 
 #include <QHash>
@@ -14,9 +16,9 @@
 // connection: every statement runs inside a unit of work; when the server turns out to be
 // gone, the connection asks onConnectionLost whether to retry. Retry attaches again and runs
 // the whole unit once more (so a transaction is never half-replayed); giving up leaves the
-// connection detached and fails the unit with "La connessione al database si è interrotta".
-// Statements are prepared for each execution, so nothing made before a reconnection is
-// reused after it.
+// connection detached and fails the unit with ConnectionAbandonedError ("La connessione al
+// database si è interrotta"). Statements are prepared for each execution, so nothing made
+// before a reconnection is reused after it.
 class Connection : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +39,9 @@ public:
     // Detaches while datasets keep their rows; the next statement or goOnline attaches again.
     void goOffline();
     void goOnline();
+    // Attaches anew after a loss without asking anything: true when the server answers, false
+    // (and detached) when it still cannot be reached or the connection was closed.
+    bool tryReattach();
 
     State state() const { return m_state; }
     bool isConnected() const { return m_state == State::Connected; }
@@ -47,6 +52,9 @@ public:
     // Runs a statement that returns no rows; returns the number of rows it affected.
     int execute(const QString& sql, const SqlParams& params = {});
 
+    // A statement to run many times inside the caller's unit of work (see PreparedStatement).
+    PreparedStatement prepare(const QString& sql) { return PreparedStatement(m_db, sql); }
+
     void startTransaction();
     void commit();
     void rollback();
@@ -56,6 +64,10 @@ public:
     // outermost one recovers.
     template <typename Work>
     auto runUnit(Work&& work) -> decltype(work());
+    // Runs work in one transaction, as one unit: committed when it ends, rolled back when it
+    // throws. Inside a transaction already open, work simply joins it.
+    template <typename Work>
+    void runInTransaction(Work&& work);
 
     // Asked when the server is found gone; true means "attach again and retry".
     std::function<bool()> onConnectionLost;
@@ -66,16 +78,13 @@ signals:
     void stateChanged(Connection::State state);
 
 private:
-    enum class ColumnKind { Plain, FixedText, TextBlob };
-
     void attach();
     void closeHandle();
     void setState(State state);
     bool recover();
     void ensureAttached();
     QSqlQuery run(const QString& sql, const SqlParams& params, bool forwardOnly);
-    QVector<ColumnKind> columnKinds(const QSqlRecord& record);
-    const QHash<QString, ColumnKind>& tableColumns(const QString& table);
+    ColumnKinds::TableColumns readColumnKinds(const QString& table);
 
     struct UnitDepth {
         explicit UnitDepth(int& depth) : m_depth(depth) { ++m_depth; }
@@ -94,7 +103,7 @@ private:
     State m_state = State::Disconnected;
     bool m_inTransaction = false;
     int m_unitDepth = 0;
-    QHash<QString, QHash<QString, ColumnKind>> m_schema; // table -> column -> kind
+    ColumnKinds m_kinds;
 };
 
 template <typename Work>
@@ -109,8 +118,25 @@ auto Connection::runUnit(Work&& work) -> decltype(work()) {
             return work();
         } catch (const ConnectionLostError& lost) {
             if (!recover())
-                throw DatabaseError(kLostMessage + QStringLiteral(".\n") + lost.message(),
-                                    lost.sqlCode());
+                throw ConnectionAbandonedError(kLostMessage + QStringLiteral(".\n") + lost.message());
         }
     }
+}
+
+template <typename Work>
+void Connection::runInTransaction(Work&& work) {
+    if (m_inTransaction) {
+        work();
+        return;
+    }
+    runUnit([&] {
+        startTransaction();
+        try {
+            work();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+        commit();
+    });
 }

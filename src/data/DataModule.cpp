@@ -13,6 +13,10 @@ namespace {
 
 const char* const kUniqueCredentials =
     "Attenzione: i campi Nome utente e Password devono essere univoci.";
+const char* const kDuplicateUser =
+    "Attenzione: esiste già un utente con questo nome utente e questa password.";
+const char* const kNotSaved =
+    "Le modifiche non sono state salvate: il record mostra di nuovo i dati del database.";
 
 } // namespace
 
@@ -63,23 +67,23 @@ void DataModule::openBase(Dataset& dataset) {
 }
 
 void DataModule::save(Dataset& dataset) {
+    if (!dataset.isEditing() && dataset.currentPosition() < 0)
+        return; // no row shown, nothing typed
     dataset.setCachedUpdates(true);
     try {
         dataset.edit();
         dataset.post();
-        Conn.runUnit([&] {
-            Conn.startTransaction();
-            try {
-                dataset.applyUpdates();
-            } catch (...) {
-                Conn.rollback();
-                throw;
-            }
-            Conn.commit();
-        });
+        // A lost connection retries this whole transaction with the same held change.
+        Conn.runInTransaction([&] { dataset.applyUpdates(); });
         dataset.commitUpdates();
+    } catch (const ConnectionAbandonedError& abandoned) {
+        dataset.setCachedUpdates(false); // the row as it is in the database
+        throw ConnectionAbandonedError(abandoned.message(), QString::fromUtf8(kNotSaved));
     } catch (...) {
-        dataset.setCachedUpdates(false); // puts back what did not reach the database
+        // Refused by the database: what was typed stays in the edit buffer (unless a rule
+        // of the dataset has already put the row back).
+        dataset.takeBackCurrentChange();
+        dataset.setCachedUpdates(false);
         throw;
     }
     dataset.setCachedUpdates(false);
@@ -157,11 +161,17 @@ void DataModule::bindMemberRules() {
 void DataModule::bindUserRules() {
     UTN.hooks.beforeDelete = confirmation(QStringLiteral("Zelva: conferma eliminazione utente"),
                                           QStringLiteral("Eliminare l'utente selezionato?"));
-    UTN.hooks.onPostError = [this](const DatabaseError&) {
+    UTN.hooks.onPostError = [this](const DatabaseError& error) {
+        if (!error.isMissingValue())
+            return false; // shown as it is, with what was typed kept
         m_prompter.error(
             QStringLiteral("Zelva: verifica campi obbligatori"),
             QStringLiteral("Per poter salvare devi prima completare tutti i tre campi obbligatori."));
         return true;
+    };
+    UTN.hooks.onError = [](const DatabaseError& error) {
+        if (error.isUniqueKeyViolation())
+            throw DatabaseError(QString::fromUtf8(kDuplicateUser), error.sqlCode());
     };
 }
 
@@ -198,20 +208,21 @@ void DataModule::bindPollRules() {
     POLL.hooks.beforeDelete = [this] {
         if (POLL.isEmpty())
             return true;
-        if (!m_prompter.question(
-                QStringLiteral("Zelva: conferma cancellazione sondaggio"),
-                QStringLiteral("Eliminare il sondaggio selezionato?\n\r\n\rN.B. Eliminando il "
-                               "sondaggio selezionato saranno cancellati anche tutti i dati ad "
-                               "esso collegati (risposte e voti ottenuti, votanti e sondaggi "
-                               "visionati.)")))
-            return false;
+        return m_prompter.question(
+            QStringLiteral("Zelva: conferma cancellazione sondaggio"),
+            QStringLiteral("Eliminare il sondaggio selezionato?\n\r\n\rN.B. Eliminando il "
+                           "sondaggio selezionato saranno cancellati anche tutti i dati ad "
+                           "esso collegati (risposte e voti ottenuti, votanti e sondaggi "
+                           "visionati.)"));
+    };
+    POLL.hooks.deleteDependents = [this] {
         const QVariant id = POLL.value(QStringLiteral("ID"));
         for (const char* table : {"POLLRIS", "POLLUSER", "POLLLOG", "POLLVOTI"})
             FQ.execSql(QStringLiteral("DELETE FROM %1 WHERE ID_POLL = ?").arg(table), {id});
-        POLLRIS.refresh();
-        POLLUSER.refresh();
-        POLLLOG.refresh();
-        return true;
+    };
+    POLL.hooks.afterDelete = [this] {
+        for (Dataset* ds : {&POLLRIS, &POLLUSER, &POLLLOG})
+            ds->refresh();
     };
 
     bindGeneratedKey(POLLRIS, QStringLiteral("GEN_POLLRIS"), QStringLiteral("ID_RIS"), [this] {

@@ -45,8 +45,11 @@ public:
 
     // Save routines: put the dataset in cached-updates mode, edit and post the current row,
     // apply the held change in one transaction of Conn, commit or roll back, leave
-    // cached-updates mode. A failure is rolled back, leaves the row as it was in the
-    // database, and is thrown.
+    // cached-updates mode. Nothing happens when no row is shown. A refusal is rolled back
+    // and thrown with what was typed back in the edit buffer (unless the dataset's error
+    // rule reverts the row, as the members' does). A lost connection retries the whole
+    // transaction with the same change; when the operator gives up, the row shows the
+    // database's values again and ConnectionAbandonedError says the change was not saved.
     void save(Dataset& dataset);
     void SaveISC() { save(ISC); }
     void SaveSCU() { save(SCU); }

@@ -62,8 +62,7 @@ SqlResult Dataset::fetch() {
 }
 
 void Dataset::open() {
-    if (isEditing())
-        cancel();
+    checkBrowseMode(); // what was typed is stored, not dropped by the new query
     m_log.clear();
     SqlResult result;
     try {
@@ -373,12 +372,9 @@ void Dataset::checkBrowseMode() {
 
 void Dataset::edit() {
     requireActive();
-    if (isEditing())
+    // Without a shown row there is nothing to edit: a new row comes only from insert().
+    if (isEditing() || m_current < 0)
         return;
-    if (isEmpty()) {
-        insert(); // editing an empty dataset creates its first row
-        return;
-    }
     m_editRow = bookmark();
     m_buffer = m_rows[m_editRow];
     setState(State::Edit);
@@ -443,7 +439,7 @@ void Dataset::post() {
         if (!m_cachedUpdates)
             writeRow(kind, m_buffer, m_rows[row]);
     } catch (const DatabaseError& e) {
-        if (hooks.onPostError && hooks.onPostError(e)) {
+        if (!e.isConnectionFailure() && hooks.onPostError && hooks.onPostError(e)) {
             cancel();
             throw OperationAborted();
         }
@@ -482,15 +478,20 @@ bool Dataset::deleteRow() {
         cancel();
         return true;
     }
-    cancel();
+    // "No" to the question keeps an edit in progress.
     if (hooks.beforeDelete && !hooks.beforeDelete())
         return false;
+    cancel();
     const RowId row = bookmark();
     if (m_cachedUpdates) {
         recordChange(PendingChange::Deleted, row);
     } else {
         try {
-            writeRow(PendingChange::Deleted, m_rows[row], m_rows[row]);
+            m_connection.runInTransaction([&] {
+                if (hooks.deleteDependents)
+                    hooks.deleteDependents();
+                writeRow(PendingChange::Deleted, m_rows[row], m_rows[row]);
+            });
         } catch (const DatabaseError& e) {
             handleError(e);
             throw;
@@ -609,8 +610,30 @@ void Dataset::cancelPendingChanges() {
     cancelUpdates();
 }
 
+void Dataset::takeBackCurrentChange() {
+    const RowId row = bookmark();
+    const auto held = std::find_if(m_log.begin(), m_log.end(),
+                                   [row](const PendingChange& c) { return c.row == row; });
+    if (isEditing() || held == m_log.end() || held->kind == PendingChange::Deleted) {
+        cancelUpdates();
+        return;
+    }
+    const PendingChange change = *held;
+    const SqlRow typed = m_rows[row];
+    m_log.erase(held);
+    cancelUpdates();
+    // A new row stays shown, with its blank values behind the buffer as before its post.
+    m_rows[row] = change.kind == PendingChange::Inserted ? blankRow() : change.original;
+    m_editRow = row;
+    m_buffer = typed;
+    setState(change.kind == PendingChange::Inserted ? State::Insert : State::Edit);
+    notifyRowChanged(row);
+}
+
 void Dataset::handleError(const DatabaseError& error) {
-    if (hooks.onError)
+    // A failed attachment says nothing about the data: the rules meant for refusals (revert
+    // the row, replace the message) must not act on it.
+    if (hooks.onError && !error.isConnectionFailure())
         hooks.onError(error);
 }
 

@@ -28,9 +28,14 @@ struct DatasetHooks {
     std::function<void()> beforeInsert;        // may throw OperationAborted
     std::function<void()> afterInsert;
     std::function<bool()> beforeDelete;        // false: the deletion is abandoned silently
+    // Deletes the rows that depend on the current one, in the deletion's own transaction:
+    // they and the row go together or not at all.
+    std::function<void()> deleteDependents;
     std::function<void()> afterDelete;
     std::function<void()> beforeApplyUpdates;
     // Any database error of the dataset (open, post, delete, apply); may throw a replacement.
+    // A failed connection never reaches it (nor onPostError): the connection's own recovery
+    // deals with it and the pending changes stay as they are.
     std::function<void(const DatabaseError&)> onError;
     // A refused post; true when handled: the operation is then abandoned silently.
     std::function<bool(const DatabaseError&)> onPostError;
@@ -72,6 +77,7 @@ public:
     // --- Query
     const QString& sql() const { return m_sql; }
     void setSql(const QString& sql, const SqlParams& params = {});
+    // Both post a pending edit first (a refused post stops the open).
     void open();
     void open(const QString& sql, const SqlParams& params = {});
     // Opens sql keeping only the fetched rows the restriction accepts, at this open and at
@@ -132,6 +138,7 @@ public:
     // --- Editing
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    // Puts the current row into editing; does nothing when no row is shown.
     void edit();
     void insert(); // a new row before the current one
     void append(); // a new row at the end
@@ -163,6 +170,9 @@ public:
     void cancelUpdates();
     // Cancels a pending edit and reverts the held changes.
     void cancelPendingChanges();
+    // After a failed apply: reverts the held changes but puts the current row's own change
+    // back into the edit buffer, as it was before its post, so that what was typed stays.
+    void takeBackCurrentChange();
 
     // --- Bound controls
     void disableControls();

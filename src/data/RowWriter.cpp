@@ -5,9 +5,6 @@
 
 namespace {
 
-// Firebird's SQLCODE for a validation error such as a missing required value.
-constexpr int kValidationError = -625;
-
 bool sameValue(const QVariant& a, const QVariant& b) {
     if (a.isNull() || b.isNull())
         return a.isNull() == b.isNull();
@@ -86,7 +83,7 @@ void checkRequired(const Dataset& dataset, const SqlRow& values) {
         if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) {
             throw DatabaseError(QStringLiteral("Il campo %1 di %2 deve avere un valore.")
                                     .arg(dataset.fields()[i].name, dataset.table()),
-                                kValidationError);
+                                DatabaseError::kValidationError);
         }
     }
 }

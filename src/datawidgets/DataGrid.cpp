@@ -69,6 +69,14 @@ void DataGrid::followDatasetCurrent(int position) {
     m_syncing = false;
 }
 
+QItemSelectionModel::SelectionFlags DataGrid::selectionCommand(const QModelIndex& index,
+                                                               const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
+    if (command.testFlag(QItemSelectionModel::Clear) && m_dataset)
+        m_dataset->selection().clear();
+    return command;
+}
+
 void DataGrid::syncSelectionToView() {
     if (!m_model || !m_dataset || m_syncing)
         return;

@@ -6,7 +6,8 @@
 #include <QTableView>
 
 // A grid over a dataset: whole-row multi-selection (click, ctrl, shift) kept as the
-// dataset's row bookmarks, so that it survives sorting and filtering; the current row
+// dataset's row bookmarks, so that it survives sorting and filtering (until a plain click
+// or key starts a new selection); the current row
 // follows the dataset's and moves it; alternating row colours; masked columns. A click on
 // a column title is reported; each window decides whether it sorts.
 class DataGrid : public QTableView {
@@ -29,6 +30,13 @@ public:
 
 signals:
     void titleClicked(const QString& field);
+
+protected:
+    // A gesture that starts the selection afresh (a plain click, a plain arrow key) also
+    // deselects the rows a filter hides: the selection is then what the grid shows.
+    // Ctrl- and shift-gestures extend it.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
 
 private:
     void syncSelectionToView();

@@ -12,6 +12,12 @@
 
 namespace {
 
+// An emptied editor stores a missing value, not an empty text: a second member whose
+// portal credentials are cleared by hand must not collide with the first.
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
 std::function<void(const QString&, const QString&)>& clickHandler() {
     static std::function<void(const QString&, const QString&)> handler;
     return handler;
@@ -61,16 +67,22 @@ void FieldLink::write(const QVariant& value) {
     if (m_showing || (m_options & ReadOnly) || !m_dataset || !m_dataset->isActive())
         return;
     m_writing = true;
+    bool written = false;
     Guard::run([&] {
-        if (!m_dataset->isEditing())
+        if (!m_dataset->isEditing()) {
+            if ((m_options & CreatesFirstRow) && m_dataset->isEmpty())
+                m_dataset->append(); // its insert rule may post it at once
             m_dataset->edit();
-        // A rule may post a row it has just created (editing an empty dataset inserts one):
-        // edit that row in turn.
-        if (!m_dataset->isEditing())
-            m_dataset->edit();
-        m_dataset->setValue(m_field, value);
+        }
+        // Without a shown row (and no row to create) typing changes nothing.
+        if (m_dataset->isEditing()) {
+            m_dataset->setValue(m_field, value);
+            written = true;
+        }
     });
     m_writing = false;
+    if (!written)
+        refresh();
 }
 
 bool FieldLink::eventFilter(QObject*, QEvent* event) {
@@ -98,7 +110,7 @@ FieldLink* FieldLink::bind(QLineEdit* editor, Dataset& dataset, const QString& f
             editor->setText(text.toUpper());
             editor->setCursorPosition(cursor);
         }
-        link->write(editor->text());
+        link->write(textOrNull(editor->text()));
     });
     link->watchDataset();
     return link;
@@ -114,7 +126,7 @@ FieldLink* FieldLink::bind(QPlainTextEdit* editor, Dataset& dataset, const QStri
             editor->setPlainText(text);
     };
     connect(editor, &QPlainTextEdit::textChanged, link,
-            [link, editor] { link->write(editor->toPlainText()); });
+            [link, editor] { link->write(textOrNull(editor->toPlainText())); });
     link->watchDataset();
     return link;
 }

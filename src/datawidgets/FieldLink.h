@@ -14,12 +14,13 @@ class QWidget;
 
 // Binds an editor to a field of a dataset's current row: the editor shows the field and
 // follows every move and change; typing puts the dataset into editing and writes the
-// field. Focus colours are installed too, and a click on the editor reports the field
-// (the report field reference of the status bar).
+// field (an emptied text editor writes NULL). With no row shown typing changes nothing,
+// unless the link may create the dataset's first row. Focus colours are installed too, and
+// a click on the editor reports the field (the report field reference of the status bar).
 class FieldLink : public QObject {
     Q_OBJECT
 public:
-    enum Option { NoOption = 0, ReadOnly = 1, UpperCase = 2, Masked = 4 };
+    enum Option { NoOption = 0, ReadOnly = 1, UpperCase = 2, Masked = 4, CreatesFirstRow = 8 };
 
     static FieldLink* bind(QLineEdit* editor, Dataset& dataset, const QString& field,
                            int options = NoOption);

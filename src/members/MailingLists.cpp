@@ -43,7 +43,9 @@ void MailingLists::removeLabelFromEveryone(int k) {
 
 void MailingLists::saveNames() {
     Dataset& names = m_dm.LISTEDES;
-    names.edit(); // on an empty table this creates the row (stamped and posted at once)
+    if (names.isEmpty())
+        names.append(); // the first names make the table's row (stamped and posted at once)
+    names.edit();
     names.post();
     m_dm.SaveLISTEDES();
 }

@@ -44,7 +44,8 @@ void MailingListsPage::bindRow(int k) {
     connect(label, &QLineEdit::textChanged, this, [this, k] { LChange(k); });
 
     auto* name = control<QLineEdit>(QStringLiteral("L"), k, QStringLiteral("DES_edit"));
-    FieldLink::bind(name, dm.LISTEDES, MailingLists::nameColumn(k));
+    // The first name typed into an empty table makes its row.
+    FieldLink::bind(name, dm.LISTEDES, MailingLists::nameColumn(k), FieldLink::CreatesFirstRow);
 
     connectButton(QStringLiteral("bSaveDesL%1").arg(k), k, &MailingListsPage::bSaveDesLClick);
     connectButton(QStringLiteral("bCancL%1").arg(k), kRemoveTagBase + k,

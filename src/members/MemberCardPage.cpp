@@ -1,6 +1,7 @@
 #include "MemberCardPage.h"
 
 #include "MemberCardControls.h"
+#include "MemberCardSave.h"
 #include "widgets/SplitButton.h"
 #include "appbase/AppContext.h"
 #include "appbase/Installation.h"
@@ -75,6 +76,11 @@ MemberCardPage::MemberCardPage(AppContext& context, QWidget* parent)
     connectLookupMenus();
     connectQuickActions();
     setButtonIcons();
+    const Dataset* members = &context.dm.ISC;
+    connect(members, &Dataset::rowsReset, this, &MemberCardPage::updateControls);
+    connect(members, &Dataset::rowRemoved, this, &MemberCardPage::updateControls);
+    connect(members, &Dataset::rowInserted, this, &MemberCardPage::updateControls);
+    connect(members, &Dataset::currentChanged, this, &MemberCardPage::updateControls);
 }
 
 MemberCardPage::~MemberCardPage() = default;
@@ -148,6 +154,21 @@ void MemberCardPage::setButtonIcons() {
 }
 
 void MemberCardPage::setEditable(bool editable) {
-    MemberCardControls::setControlsEnabled(m_ui->PanelIscritto, editable);
+    m_editable = editable;
+    updateControls();
+}
+
+void MemberCardPage::updateControls() {
+    // Every field and command of the card acts on the member shown: with none, none works,
+    // except the actions that say so themselves.
+    const bool enabled = m_editable && hasCurrentMember(m_context.dm);
+    if (m_controlsEnabled == enabled && m_tellsWhyEnabled == m_editable)
+        return;
+    m_controlsEnabled = enabled;
+    m_tellsWhyEnabled = m_editable;
+    MemberCardControls::setControlsEnabled(m_ui->PanelIscritto, enabled);
     m_ui->SESSO->setEnabled(false);
+    for (QWidget* tellsWhy :
+         {m_ui->bGeneraCredenziali, m_ui->bCancellaCredenziali, m_ui->bCancCartaDoc})
+        tellsWhy->setEnabled(m_editable);
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 struct AppContext;
 
@@ -22,10 +23,12 @@ public:
     explicit MemberCardPage(AppContext& context, QWidget* parent = nullptr);
     ~MemberCardPage() override;
 
-    // The collaborator profile looks at the card without changing it.
+    // The collaborator profile looks at the card without changing it. Its controls work
+    // only while a member is shown.
     void setEditable(bool editable);
 
 private:
+    void updateControls();
     void bindFields();
     void connectLookupMenus();
     void connectQuickActions();
@@ -35,4 +38,8 @@ private:
     AppContext& m_context;
     QuickActions m_quickActions;
     MemberLookupMenus m_lookupMenus;
+    bool m_editable = true;
+    // What the card's controls were last set to (nothing yet: as designed).
+    std::optional<bool> m_controlsEnabled;
+    bool m_tellsWhyEnabled = true;
 };

@@ -222,9 +222,22 @@ void MembersTableModule::onLogin() {
 }
 
 void MembersTableModule::onLogout() {
+    // The next login, whoever makes it, finds the table as a login leaves it: no search or
+    // grade filter left on the closed dataset, the first option, the contacts columns.
+    members().setFiltered(false);
+    members().setFilter(nullptr);
+    m_searchUi->eCercaIscritto->clear();
+    m_searchUi->cbCercaIscritto->clear();
+    m_searchUi->cbCercaIscritto->addItem(MemberFilters::fixedSearchCaptions().first());
+    m_searchUi->Radio1->setChecked(true);
+    for (QCheckBox* box : {m_filterUi->cb1, m_filterUi->cb2, m_filterUi->cb3, m_filterUi->cb4})
+        box->setChecked(false);
+    m_tabUi->cbFiltroColonne->setCurrentIndex(0);
+    grid()->showOnly(kContactsGroup);
+    m_tabUi->bToggleGridIsc->setText(QStringLiteral("☐"));
+    m_tabUi->LabelRowNum->setText(QStringLiteral("Riga"));
     m_filterUi->LabelNumIscritti->setText(QStringLiteral("..."));
     m_filterUi->LabelSelezione->setText(QStringLiteral("..."));
-    m_searchUi->eCercaIscritto->clear();
 }
 
 void MembersTableModule::ContaIscritti() {

@@ -3,11 +3,19 @@
 #include <QApplication>
 #include <QCursor>
 
-// The hourglass for the lifetime of the object.
-class WaitCursor {
+// A pointer shape for the whole application for the lifetime of the object.
+class OverrideCursor {
 public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
+    explicit OverrideCursor(Qt::CursorShape shape) {
+        QApplication::setOverrideCursor(QCursor(shape));
+    }
+    ~OverrideCursor() { QApplication::restoreOverrideCursor(); }
+    OverrideCursor(const OverrideCursor&) = delete;
+    OverrideCursor& operator=(const OverrideCursor&) = delete;
+};
+
+// The hourglass for the lifetime of the object.
+class WaitCursor : public OverrideCursor {
+public:
+    WaitCursor() : OverrideCursor(Qt::WaitCursor) {}
 };

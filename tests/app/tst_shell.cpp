@@ -1,8 +1,11 @@
 #include "ShellRig.h"
+#include "support/FileSizeLimit.h"
 
 #include "app/ConnectionAdmin.h"
 #include "backup/TfFormGBAK.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTimer>
@@ -51,6 +54,47 @@ private slots:
         QVERIFY(rig.tabVisible(rig.ui().Tab6));
         QVERIFY(!rig.tabVisible(rig.ui().Tab7));
         QVERIFY(!rig.tabVisible(rig.ui().Tab8));
+        QVERIFY(!rig.ui().ApriEMAILclient1->isEnabled());
+    }
+
+    // Only "A" grants the administrator's rights, also to the second login of a run; any
+    // other level works as a collaborator.
+    void profileFollowsTheLevelAfterAnAdministrator_data() {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("administrator");
+        QTest::newRow("A") << "A" << true;
+        QTest::newRow("C") << "C" << false;
+        QTest::newRow("lower-case a") << "a" << false;
+        QTest::newRow("unknown X") << "X" << false;
+        QTest::newRow("blank") << " " << false;
+    }
+    void profileFollowsTheLevelAfterAnAdministrator() {
+        QFETCH(QString, level);
+        QFETCH(bool, administrator);
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        rig.addUser("utente", "pw", level);
+        rig.start();
+        rig.login("admin", "pw");
+        rig.ui().bCloseConn->click();
+        rig.login("utente", "pw");
+        QVERIFY(rig.ui().PageControl->isVisible());
+        for (QWidget* tab : {rig.ui().Tab5, rig.ui().Tab7, rig.ui().Tab8})
+            QCOMPARE(rig.tabVisible(tab), administrator);
+        QCOMPARE(rig.ui().ApriEMAILclient1->isEnabled(), administrator);
+        QCOMPARE(rig.ui().Scaricaaggiornadatabase1->isEnabled(), administrator);
+        QCOMPARE(rig.window->findChild<QWidget*>("NavIscAdm")->isHidden(), !administrator);
+    }
+
+    void loginFailingAfterTheConnectionKeepsTheCollaboratorProfile() {
+        ShellRig rig;
+        rig.addUser("admin", "pw", "A");
+        rig.settings->writeAccountValue(2, 4, "non esadecimale");
+        rig.start();
+        rig.login("admin", "pw");
+        QCOMPARE(rig.prompter.last().kind, Kind::Error); // the stored mail password
+        for (QWidget* tab : {rig.ui().Tab5, rig.ui().Tab7, rig.ui().Tab8})
+            QVERIFY(!rig.tabVisible(tab));
         QVERIFY(!rig.ui().ApriEMAILclient1->isEnabled());
     }
 
@@ -153,10 +197,28 @@ private slots:
         QCOMPARE(rig.prompter.last().text, QStringLiteral("Inserisci le tue credenziali in entrambi i campi."));
     }
 
+    // A full disk between the two keys must not leave a user name without its password.
+    void savedLoginIsWrittenAsOnePair() {
+        ShellRig rig;
+        rig.start();
+        const ScrambleKey key = rig.settings->scrambleKey();
+        rig.settings->SaveLogin(EncryptStr("maria", key), EncryptStr("pw", key));
+        rig.ui().eUSN->setText("mario");
+        rig.ui().ePSW->setText("password");
+        {
+            // Room for a user name of the same length, none for the longer password.
+            const FileSizeLimit diskFull(QFileInfo(rig.settings->ini().path()).size());
+            rig.ui().bSalvaCredenziali->click();
+        }
+        QCOMPARE(rig.prompter.last().kind, Kind::Error);
+        QCOMPARE(DecryptStr(rig.settings->LoadUsername(), key), QStringLiteral("maria"));
+        QCOMPARE(DecryptStr(rig.settings->LoadPassword(), key), QStringLiteral("pw"));
+    }
+
     void brokenSavedCredentialFailsWithTheConversionError() {
         ShellRig rig;
         rig.start();
-        rig.settings->SaveUsername("ZZ");
+        rig.settings->SaveLogin("ZZ", QString());
         rig.ui().bLoginAutomatico->click();
         QCOMPARE(rig.prompter.last().kind, Kind::Error);
         QVERIFY(rig.prompter.last().text.contains("esadecimale"));
@@ -335,6 +397,20 @@ private slots:
         QVERIFY(rig.terminated);
     }
 
+    void recoveryQuestionShowsTheNormalPointer() {
+        ShellRig rig;
+        rig.start();
+        Connection& conn = rig.dm->Conn;
+        Qt::CursorShape during = Qt::WaitCursor;
+        rig.prompter.onQuestion = [&during] { during = QApplication::overrideCursor()->shape(); };
+        rig.prompter.answerNo();
+        conn.onBusy(true); // the database is at work when it finds the server gone
+        QVERIFY(!conn.onConnectionLost());
+        conn.onBusy(false);
+        QCOMPARE(during, Qt::ArrowCursor);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
     // The lost connection's own path is driven by a real server in tst_shell_server.
     void uncaughtFailuresAreShown() {
         ShellRig rig;
@@ -342,6 +418,13 @@ private slots:
         rig.window->ApplicationEventsException(AppError("Qualcosa è andato storto"));
         QCOMPARE(rig.prompter.last().kind, Kind::Error);
         QCOMPARE(rig.prompter.last().text, QStringLiteral("Qualcosa è andato storto"));
+        // A save given up tells what became of the change before the usual advice.
+        rig.window->ApplicationEventsException(
+            ConnectionAbandonedError(Connection::kLostMessage + QStringLiteral("."),
+                                     "Le modifiche non sono state salvate."));
+        QCOMPARE(rig.prompter.last().text,
+                 QStringLiteral("Le modifiche non sono state salvate.\n"
+                                "Esegui nuovamente l'interrogazione al database."));
     }
 };
 

@@ -68,18 +68,23 @@ private slots:
         QVERIFY(rig->dm->Conn.isConnected());
     }
 
-    void lostServerAnsweredNoLeavesTheConnectionClosed() {
+    // One question for one failure; the status then tells the connection's real state, also
+    // when a later statement attaches again by itself.
+    void lostServerAnsweredNoAsksOnceAndShowsTheRealState() {
         auto rig = loggedIn();
         const int members = rig->dm->ISC.recordCount();
         QVERIFY(TestServers::firebirdCtl(*server, "kill"));
-        // Asked by the refresh, and again when the handler's message has been shown.
-        rig->prompter.answerNo();
         rig->prompter.answerNo();
         Guard::run([&] { rig->dm->ISC.refresh(); }); // any database work finds the server gone
+        QCOMPARE(rig->prompter.count(Kind::Question), 1);
         QCOMPARE(rig->status(0), QStringLiteral("Stato della connessione: CHIUSA"));
         QCOMPARE(rig->dm->ISC.recordCount(), members);
         // The failure reached the window's handler, which asks to repeat the query.
         QVERIFY(rig->prompter.asked(Kind::Message, "Esegui nuovamente l'interrogazione al database."));
+        QVERIFY(TestServers::firebirdCtl(*server, "start"));
+        rig->dm->ISC.refresh();
+        QCOMPARE(rig->prompter.count(Kind::Question), 1);
+        QCOMPARE(rig->status(0), QStringLiteral("Stato della connessione remota: APERTA"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "support/TestDatabase.h"
 #include "datawidgets/DataGrid.h"
 #include "datawidgets/Navigator.h"
+#include "widgets/Guard.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -61,6 +62,26 @@ private slots:
         QVERIFY(prompter->asked(Kind::Error, "Per poter salvare devi prima completare tutti i tre "
                                              "campi obbligatori."));
         QCOMPARE(dm->UTN.recordCount(), 2);
+        QCOMPARE(usersInDatabase(), 2);
+    }
+
+    // Only a missing field gets the required-fields message; a user who already exists gets
+    // his own, and what was typed stays for the operator to mend.
+    void duplicateUserShowsItsOwnMessageAndKeepsTheTyping() {
+        Guard::setHandler(
+            [this](const std::exception& e) { prompter->error("Zelvano", messageOf(e)); });
+        child<Navigator>("NavUTN")->button(Navigator::Insert)->click();
+        QTest::keyClicks(child<QLineEdit>("USN_U"), "zeta");
+        QTest::keyClicks(child<QLineEdit>("PSW_U"), "pw1");
+        child<QComboBox>("cbRuoloUtente")->activated(1);
+        Guard::setHandler({});
+        QCOMPARE(prompter->last().kind, Kind::Error);
+        QCOMPARE(prompter->last().text,
+                 QStringLiteral("Attenzione: esiste già un utente con questo "
+                                "nome utente e questa password."));
+        QCOMPARE(dm->UTN.state(), Dataset::State::Insert);
+        QCOMPARE(child<QLineEdit>("USN_U")->text(), QStringLiteral("zeta"));
+        QCOMPARE(child<QLineEdit>("LEV")->text(), QStringLiteral("C"));
         QCOMPARE(usersInDatabase(), 2);
     }
 

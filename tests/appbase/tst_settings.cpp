@@ -17,25 +17,49 @@ class TestSettings : public QObject {
 private slots:
     void init() { QFile::remove(appPath() + "ZelvaConf.ini"); }
 
-    void signatureJoinsAndSplits_data() {
+    // Whatever the memo holds comes back unchanged after any number of saves and loads.
+    void signatureSurvivesEveryRoundTrip_data() {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("stored");
-        QTest::addColumn<QStringList>("readBack");
-        QTest::newRow("three lines") << QStringList{"a", "", "b"} << "a§§b"
-                                     << QStringList{"a", "", "b"};
-        QTest::newRow("one empty line") << QStringList{""} << "\"\"" << QStringList{"\"\""};
-        QTest::newRow("quoted line") << QStringList{"Il \"capo\"", "x"} << "\"Il \"\"capo\"\"\"§x"
-                                     << QStringList{"\"Il \"\"capo\"\"\"", "x"};
-        QTest::newRow("trailing empty") << QStringList{"a", ""} << "a§" << QStringList{"a", ""};
+        QTest::newRow("three lines") << QStringList{"a", "", "b"} << "a§§b";
+        QTest::newRow("empty memo") << QStringList{""} << "\"\"";
+        QTest::newRow("quotes") << QStringList{"Il \"capo\"", "x"} << "\"Il \"\"capo\"\"\"§x";
+        QTest::newRow("section sign") << QStringList{"Art. 3 § 2", "fine"} << "\"Art. 3 § 2\"§fine";
+        QTest::newRow("trailing empty line") << QStringList{"a", ""} << "a§";
+        QTest::newRow("blanks at either end")
+            << QStringList{"  rientrato", "Saluti "} << "\"  rientrato\"§\"Saluti \"";
+        QTest::newRow("only quotes") << QStringList{"\"", "\"\""} << "\"\"\"\"§\"\"\"\"\"\"";
     }
-    void signatureJoinsAndSplits() {
+    void signatureSurvivesEveryRoundTrip() {
         QFETCH(QStringList, lines);
         QFETCH(QString, stored);
-        QFETCH(QStringList, readBack);
         Settings s(appPath());
-        s.writeAccountValue(1, 7, Settings::joinSignature(lines));
-        QCOMPARE(s.readAccountValue(1, 7), stored);
-        QCOMPARE(Settings::splitSignature(s.readAccountValue(1, 7)), readBack);
+        QStringList memo = lines;
+        for (int round = 0; round < 3; ++round) {
+            s.writeAccountValue(1, 7, Settings::joinSignature(memo));
+            QCOMPARE(s.readAccountValue(1, 7), stored);
+            memo = Settings::splitSignature(s.readAccountValue(1, 7));
+            QCOMPARE(memo, lines);
+        }
+    }
+
+    // Values the earlier rule wrote (quoted lines, doubled quotes, "§" inside quotes) read
+    // as the lines that were saved; a value edited by hand never breaks the reading.
+    void storedSignaturesReadAsTheirLines_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("plain") << "Cordiali saluti§La Zelva"
+                               << QStringList{"Cordiali saluti", "La Zelva"};
+        QTest::newRow("quoted with section sign") << "\"a§b\"§c" << QStringList{"a§b", "c"};
+        QTest::newRow("doubled quotes") << "\"dice \"\"ciao\"\"\"" << QStringList{"dice \"ciao\""};
+        QTest::newRow("unclosed quote") << "\"aperta§b" << QStringList{"aperta§b"};
+        QTest::newRow("text after the closing quote") << "\"a\"b§c" << QStringList{"ab", "c"};
+        QTest::newRow("quote inside plain text") << "a\"b§c" << QStringList{"a\"b", "c"};
+    }
+    void storedSignaturesReadAsTheirLines() {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, lines);
+        QCOMPARE(Settings::splitSignature(stored), lines);
     }
 
     void formPosRoundTripAndBadIndex() {
@@ -80,13 +104,12 @@ private slots:
 
     void savedCredentialsAreScrambledWithTheInstallationKey() {
         Settings s(appPath());
-        s.SaveUsername(EncryptStr("mario", s.scrambleKey()));
-        s.SavePassword(EncryptStr("Pàss§1", s.scrambleKey()));
+        s.SaveLogin(EncryptStr("mario", s.scrambleKey()), EncryptStr("Pàss§1", s.scrambleKey()));
         Settings again(appPath());
         QVERIFY(again.LoadUsername() != QStringLiteral("mario"));
         QCOMPARE(DecryptStr(again.LoadUsername(), again.scrambleKey()), QStringLiteral("mario"));
         QCOMPARE(DecryptStr(again.LoadPassword(), again.scrambleKey()), QStringLiteral("Pàss§1"));
-        again.SavePassword("XYZ");
+        again.SaveLogin(again.LoadUsername(), "XYZ");
         QVERIFY_THROWS_EXCEPTION(ConversionError, DecryptStr(again.LoadPassword(), again.scrambleKey()));
     }
 

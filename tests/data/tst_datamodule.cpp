@@ -22,6 +22,16 @@ class TestDataModule : public QObject {
         dm->FQ.execSql("INSERT INTO ISC (ID, COGN, NOME, USN, PSW) VALUES (?, ?, ?, ?, ?)",
                        {id, cogn, nome, usn, psw});
     }
+    // Poll 1 with one answer, vote, voter and log.
+    void addPollWithDependents() {
+        dm->FQ.execSql("INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND) VALUES "
+                       "(1, 'T', 'Q', CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)");
+        dm->FQ.execSql(
+            "INSERT INTO POLLRIS (ID_RIS, ID_POLL, RIS, NUM, VOTI) VALUES (1, 1, 'Sì', 1, 3)");
+        dm->FQ.execSql("INSERT INTO POLLVOTI (ID_ISC, ID_POLL, ID_RIS) VALUES (9, 1, 1)");
+        dm->FQ.execSql("INSERT INTO POLLUSER (ID_USER, ID_POLL) VALUES (9, 1)");
+        dm->FQ.execSql("INSERT INTO POLLLOG (ID_LOG, ID_POLL) VALUES (1, 1)");
+    }
     QVariant scalar(const QString& sql, const QVariantList& params = {}) {
         const SqlResult r = dm->Conn.select(sql, params);
         return r.rows.empty() ? QVariant() : r.rows.front().front();
@@ -97,17 +107,21 @@ private slots:
         QVERIFY(scalar("SELECT MODDATA2 FROM ISC WHERE ID = 2").isNull());
     }
 
-    void deletionQuestionNoKeepsRowAndSelection() {
+    void deletionQuestionNoKeepsRowSelectionAndEdit() {
         addMember(1, "ROSSI", "MARIO");
         addMember(2, "VERDI", "ANNA");
         dm->openBase(dm->ISC);
         dm->ISC.selection().select(dm->ISC.rowIdAt(1));
+        dm->ISC.edit();
+        dm->ISC.setValue("NOTE", "scritta prima della domanda");
         prompter->answerNo();
         QVERIFY(!dm->ISC.deleteRow());
         QVERIFY(prompter->asked(Kind::Question, "Eliminare l'iscritto selezionato?"));
         QCOMPARE(prompter->last().caption, QStringLiteral("Zelva: conferma eliminazione iscritto"));
         QCOMPARE(dm->ISC.recordCount(), 2);
         QCOMPARE(dm->ISC.selection().count(), 1);
+        QCOMPARE(dm->ISC.state(), Dataset::State::Edit);
+        QCOMPARE(dm->ISC.text("NOTE"), QStringLiteral("scritta prima della domanda"));
         prompter->answerYes();
         QVERIFY(dm->ISC.deleteRow());
         QCOMPARE(scalar("SELECT COUNT(*) FROM ISC").toInt(), 1);
@@ -127,9 +141,43 @@ private slots:
         QCOMPARE(scalar("SELECT COUNT(*) FROM UTN").toInt(), 0);
     }
 
+    void duplicateUserKeepsWhatWasTypedWithItsOwnMessage() {
+        dm->FQ.execSql("INSERT INTO UTN (USN, PSW, LEV) VALUES ('mario', 'pw', 'C')");
+        dm->openBase(dm->UTN);
+        dm->UTN.append();
+        dm->UTN.setValue("USN", "mario");
+        dm->UTN.setValue("PSW", "pw");
+        dm->UTN.setValue("LEV", "A");
+        try {
+            dm->SaveUTN();
+            QFAIL("the duplicate user was accepted");
+        } catch (const DatabaseError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Attenzione: esiste già un utente con questo nome "
+                                                 "utente e questa password."));
+        }
+        QVERIFY(prompter->calls().isEmpty()); // not the required-fields message
+        QCOMPARE(dm->UTN.state(), Dataset::State::Insert);
+        QCOMPARE(dm->UTN.text("USN"), QStringLiteral("mario"));
+        QCOMPARE(dm->UTN.text("LEV"), QStringLiteral("A"));
+        QVERIFY(!dm->UTN.cachedUpdates());
+        dm->UTN.setValue("PSW", "altra");
+        dm->SaveUTN();
+        QCOMPARE(scalar("SELECT LEV FROM UTN WHERE PSW = 'altra'").toString(), QStringLiteral("A"));
+        QCOMPARE(dm->UTN.recordCount(), 2);
+    }
+
+    void savingWithoutAShownRowDoesNothing() {
+        dm->openBase(dm->ISC);
+        dm->SaveISC();
+        dm->openBase(dm->SCU);
+        dm->SaveSCU();
+        QCOMPARE(scalar("SELECT COUNT(*) FROM ISC").toInt(), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM SCU").toInt(), 0);
+    }
+
     void listDescriptionsAreStampedAndPostedAtInsert() {
         dm->openBase(dm->LISTEDES);
-        dm->LISTEDES.edit(); // an empty table: editing creates the row
+        dm->LISTEDES.append();
         QCOMPARE(dm->LISTEDES.state(), Dataset::State::Browse);
         QVERIFY(!dm->LISTEDES.isNull("DATA"));
         dm->LISTEDES.edit();
@@ -140,12 +188,7 @@ private slots:
     }
 
     void deletingAPollRemovesItsAnswersVotesAndLogs() {
-        dm->FQ.execSql("INSERT INTO POLL (ID, TIT, QUE, DATASTART, DATAEND) VALUES "
-                       "(1, 'T', 'Q', CURRENT_TIMESTAMP, CURRENT_TIMESTAMP)");
-        dm->FQ.execSql("INSERT INTO POLLRIS (ID_RIS, ID_POLL, RIS, NUM, VOTI) VALUES (1, 1, 'Sì', 1, 3)");
-        dm->FQ.execSql("INSERT INTO POLLVOTI (ID_ISC, ID_POLL, ID_RIS) VALUES (9, 1, 1)");
-        dm->FQ.execSql("INSERT INTO POLLUSER (ID_USER, ID_POLL) VALUES (9, 1)");
-        dm->FQ.execSql("INSERT INTO POLLLOG (ID_LOG, ID_POLL) VALUES (1, 1)");
+        addPollWithDependents();
         for (Dataset* ds : {&dm->POLL, &dm->POLLRIS, &dm->POLLUSER, &dm->POLLLOG})
             dm->openBase(*ds);
         prompter->answerYes();
@@ -153,6 +196,18 @@ private slots:
         for (const char* table : {"POLL", "POLLRIS", "POLLVOTI", "POLLUSER", "POLLLOG"})
             QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 0);
         QCOMPARE(dm->POLLRIS.recordCount(), 0);
+    }
+
+    void pollDeletionIsAllOrNothing() {
+        addPollWithDependents();
+        for (Dataset* ds : {&dm->POLL, &dm->POLLRIS, &dm->POLLUSER, &dm->POLLLOG})
+            dm->openBase(*ds);
+        dm->FQ.execSql("DELETE FROM POLL WHERE ID = 1"); // gone meanwhile: its DELETE fails
+        prompter->answerYes();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, dm->POLL.deleteRow());
+        for (const char* table : {"POLLRIS", "POLLVOTI", "POLLUSER", "POLLLOG"})
+            QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
+        QVERIFY(!dm->Conn.inTransaction());
     }
 
     void answerShareFollowsTheVoteTotal() {

@@ -1,9 +1,11 @@
+#include "data/ColumnKinds.h"
 #include "data/Connection.h"
 #include "data/DatabaseError.h"
 #include "data/Dataset.h"
 #include "support/TestDatabase.h"
 
 #include <QSignalSpy>
+#include <QSqlField>
 #include <QTest>
 
 // The dataset engine against a real embedded database.
@@ -293,6 +295,61 @@ private slots:
         QCOMPARE(surnames(isc), (QStringList{"C0", "C1", "C3", "C5"}));
         isc.open("SELECT * FROM ISC ORDER BY COGN"); // a new query drops the restriction
         QCOMPARE(isc.recordCount(), 7);
+    }
+
+    // Edits never make rows: neither on an empty result nor when a filter hides every row.
+    void editWithoutAShownRowDoesNothing_data() {
+        QTest::addColumn<bool>("filtered");
+        QTest::newRow("empty result") << false;
+        QTest::newRow("every row filtered out") << true;
+    }
+    void editWithoutAShownRowDoesNothing() {
+        QFETCH(bool, filtered);
+        insertMember(1, "ROSSI");
+        Dataset isc(*conn, "ISC", "ISC", {"ID"});
+        isc.open(filtered ? "SELECT * FROM ISC" : "SELECT * FROM ISC WHERE ID < 0");
+        isc.setFilter([](const Dataset&, RowId) { return false; });
+        isc.setFiltered(filtered);
+        isc.edit();
+        QCOMPARE(isc.state(), Dataset::State::Browse);
+        QCOMPARE(isc.recordCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(AppError, isc.setValue("COGN", "X"));
+        isc.post();
+        QCOMPARE(column("SELECT COUNT(*) FROM ISC").toInt(), 1);
+    }
+
+    void reopeningStoresTheEditInProgress() {
+        insertMember(1, "ROSSI");
+        insertMember(2, "VERDI");
+        Dataset isc(*conn, "ISC", "ISC", {"ID"});
+        isc.open("SELECT * FROM ISC ORDER BY ID");
+        isc.edit();
+        isc.setValue("NOTE", "scritta");
+        isc.open("SELECT * FROM ISC WHERE ID = 2");
+        QCOMPARE(column("SELECT NOTE FROM ISC WHERE ID = 1").toString(), QStringLiteral("scritta"));
+        // A refused post stops the new query: the rows and the edit stay for the operator.
+        isc.edit();
+        isc.setValue("ID", 1);
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, isc.open("SELECT * FROM ISC"));
+        QCOMPARE(isc.recordCount(), 1);
+        QCOMPARE(isc.state(), Dataset::State::Edit);
+    }
+
+    void aFailedReadOfColumnKindsIsAskedAgain() {
+        int reads = 0;
+        ColumnKinds kinds([&reads](const QString&) -> ColumnKinds::TableColumns {
+            if (++reads == 1)
+                throw DatabaseError("connessione persa durante la lettura");
+            return {{"CODMAT", ColumnKind::FixedText}};
+        });
+        QSqlRecord record;
+        QSqlField codmat("CODMAT", QMetaType::fromType<QString>(), "ISC");
+        record.append(codmat);
+        record.append(QSqlField("TOTALE", QMetaType::fromType<int>())); // an expression
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, kinds.of(record));
+        QCOMPARE(kinds.of(record), (QVector<ColumnKind>{ColumnKind::FixedText, ColumnKind::Plain}));
+        kinds.of(record);
+        QCOMPARE(reads, 2); // kept once read
     }
 
     void setValueConvertsAndRefusesBadValues() {

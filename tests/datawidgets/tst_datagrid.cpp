@@ -93,6 +93,36 @@ private slots:
         QVERIFY(grid->selectionModel()->selectedRows().isEmpty());
     }
 
+    // Rows chosen before a filter hid them must not stay selected unseen behind a gesture
+    // that starts a new selection; ctrl and shift gestures still add to it.
+    void aNewSelectionGestureDropsHiddenRows_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("plain click") << "click" << QStringList{"VERDI"};
+        QTest::newRow("plain arrow key") << "down" << QStringList{"GIALLI"};
+        QTest::newRow("ctrl-click extends")
+            << "ctrl-click" << QStringList{"BIANCHI", "NERI", "ROSSI", "VERDI"};
+    }
+    void aNewSelectionGestureDropsHiddenRows() {
+        QFETCH(QString, gesture);
+        QFETCH(QStringList, selected);
+        click(0);
+        click(1, Qt::ControlModifier);
+        click(3, Qt::ControlModifier); // ROSSI, BIANCHI, NERI
+        const int id = isc->fieldIndex("ID");
+        isc->setFilter([id](const Dataset& d, RowId r) { return d.rowValue(r, id).toInt() % 2; });
+        isc->setFiltered(true); // shows ROSSI, VERDI, GIALLI
+        if (gesture == "down") {
+            click(1, Qt::ControlModifier); // VERDI current (and selected), then a plain move
+            QTest::keyClick(grid.get(), Qt::Key_Down);
+        } else {
+            click(1, gesture == "click" ? Qt::NoModifier : Qt::ControlModifier);
+        }
+        isc->setFiltered(false);
+        QCOMPARE(selectedSurnames(), selected);
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), selected.size());
+    }
+
     void datasetMovesTheGridAndTitleClicksAreReported() {
         isc->last();
         QCOMPARE(grid->currentIndex().row(), 4);

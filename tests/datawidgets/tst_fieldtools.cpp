@@ -55,6 +55,30 @@ private slots:
         FieldLink::setClickHandler({});
     }
 
+    void emptiedEditorStoresNullAndNoRowTakesNoTyping() {
+        TestDatabase tdb;
+        Connection conn("fields");
+        conn.setTarget(tdb.target());
+        conn.connect();
+        conn.execute("INSERT INTO ISC (ID, COGN, USN) VALUES (1, 'ROSSI', 'u1')");
+        Dataset isc(conn, "ISC", "ISC", {"ID"});
+        isc.open("SELECT * FROM ISC");
+        QLineEdit usn;
+        FieldLink::bind(&usn, isc, "USN");
+        usn.setFocus();
+        usn.selectAll();
+        QTest::keyClick(&usn, Qt::Key_Backspace);
+        isc.post();
+        QVERIFY(conn.select("SELECT USN FROM ISC").rows.front().front().isNull());
+
+        isc.open("SELECT * FROM ISC WHERE ID < 0");
+        typeText(&usn, "x");
+        QCOMPARE(isc.state(), Dataset::State::Browse);
+        QCOMPARE(isc.recordCount(), 0);
+        QVERIFY(usn.text().isEmpty()); // shows the (missing) row again
+        QCOMPARE(conn.select("SELECT COUNT(*) FROM ISC").rows.front().front().toInt(), 1);
+    }
+
     void numericFieldRefusesLettersWithTheMessage() {
         FakePrompter prompter;
         QLineEdit cap;

@@ -238,6 +238,75 @@ private slots:
         QCOMPARE(rig.stored(3, "MODDATA2").toDate(), clock.today());
     }
 
+    // Tried as a new user would: "Salva" on the card leaves the day's stamp pending, and a
+    // new query of the table must store it, not drop it.
+    void savedMemberIsFoundByTheDayOfChange() {
+        MemberCardRig rig;
+        rig.addMember(3, {{"COGN", "ROSSI"}, {"MODDATA2", QDate(2020, 1, 1)}});
+        rig.start();
+        QTest::keyClicks(rig.find<QLineEdit>("NOTE"), "rinnovata");
+        rig.find<Navigator>("NavIscAdm")->button(Navigator::Post)->click();
+        rig.shell.ui().PageControl->setCurrentWidget(rig.shell.ui().Tab1);
+        rig.click("bUguale");
+        QCOMPARE(rig.dm().ISC.recordCount(), 1);
+        QCOMPARE(rig.dm().ISC.value("ID").toInt(), 3);
+        QCOMPARE(rig.stored(3, "MODDATA2").toDate(), clock.today());
+        QCOMPARE(rig.stored(3, "NOTE").toString(), QStringLiteral("rinnovata"));
+    }
+
+    // What is typed on the card survives whatever re-opens the members.
+    void typedTextIsStoredByANewQuery_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("TUTTI") << "Radio1";
+        QTest::newRow("Azzera") << "bAzzeraCerca";
+        QTest::newRow("Selezionati") << "bSelezionati";
+    }
+    void typedTextIsStoredByANewQuery() {
+        QFETCH(QString, button);
+        MemberCardRig rig;
+        rig.addMember(1, {{"COGN", "ROSSI"}});
+        rig.start();
+        QTest::keyClicks(rig.find<QLineEdit>("NOTE"), "nota scritta");
+        rig.dm().ISC.selection().select(rig.dm().ISC.bookmark());
+        rig.click(button);
+        QCOMPARE(rig.stored(1, "NOTE").toString(), QStringLiteral("nota scritta"));
+        QCOMPARE(rig.dm().ISC.text("NOTE"), QStringLiteral("nota scritta"));
+    }
+
+    void clearedCredentialsAreMissingValues() {
+        MemberCardRig rig;
+        rig.addMember(1, {{"COGN", "ROSSI"}, {"USN", "1001"}, {"PSW", "p1"}});
+        rig.addMember(2, {{"COGN", "VERDI"}, {"USN", "1002"}, {"PSW", "p2"}});
+        rig.start();
+        for (int id : {1, 2}) {
+            rig.gotoMember(id);
+            for (const char* field : {"USN", "PSW"}) {
+                auto* edit = rig.find<QLineEdit>(field);
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            }
+            rig.dm().SaveISC();
+            QVERIFY(rig.stored(id, "USN").isNull());
+            QVERIFY(rig.stored(id, "PSW").isNull());
+        }
+        QVERIFY(rig.prompter().calls().isEmpty());
+    }
+
+    // With no member shown there is nothing for the card to change: its controls are off and
+    // nothing reaches the register.
+    void withNoMemberShownTheCardChangesNothing() {
+        MemberCardRig rig;
+        rig.addMember(1, {{"COGN", "ROSSI"}});
+        rig.start();
+        rig.dm().ISC.open("SELECT * FROM ISC WHERE ID < 0");
+        for (const char* control : {"COGN", "NOTE", "bMenuRuolo", "bCaricaComune", "bSexM"})
+            QVERIFY2(!rig.find(control)->isEnabled(), control);
+        rig.dm().SaveISC();
+        QCOMPARE(rig.count("SELECT COUNT(*) FROM ISC"), 1);
+        rig.dm().openBase(rig.dm().ISC);
+        QVERIFY(rig.find("COGN")->isEnabled());
+    }
+
     void stateColours() {
         MemberCardRig rig;
         const struct {

@@ -337,6 +337,62 @@ private slots:
         rig->ui().bCloseConn->click();
         QCOMPARE(count(), QStringLiteral("..."));
     }
+
+    // Whoever logs in next finds the table as a login leaves it, not the last user's subset.
+    void logoutLeavesNoFilterColumnGroupOrOptionBehind_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("search box") << "search";
+        QTest::newRow("grade filter") << "grade";
+    }
+    void logoutLeavesNoFilterColumnGroupOrOptionBehind() {
+        QFETCH(QString, filter);
+        if (filter == "search") {
+            search(0, "ro");
+        } else {
+            widget<QCheckBox>("cb2")->setChecked(true);
+            widget<QPushButton>("bEsegui")->click();
+        }
+        QVERIFY(isc().recordCount() < 12);
+        widget<QRadioButton>("Radio3")->setChecked(true);
+        widget<QComboBox>("cbFiltroColonne")->activated(3); // CREDENZIALI
+        rig->ui().bCloseConn->click();
+        rig->login("admin", "pw");
+        QCOMPARE(isc().recordCount(), 12);
+        QCOMPARE(count(), QStringLiteral("12"));
+        QVERIFY(widget<QLineEdit>("eCercaIscritto")->text().isEmpty());
+        QVERIFY(widget<QRadioButton>("Radio1")->isChecked());
+        QVERIFY(!widget<QCheckBox>("cb2")->isChecked());
+        QCOMPARE(widget<QComboBox>("cbFiltroColonne")->currentIndex(), 0);
+        QVERIFY(table->grid()->isColumnVisible("EMAIL"));
+        QVERIFY(!table->grid()->isColumnVisible("USN"));
+        QCOMPARE(filterLabel(), QStringLiteral("..."));
+    }
+
+    // Tried as a new user would: members picked before a search hid them must not stay
+    // selected unseen once a plain click picks another.
+    void aPlainClickAfterASearchLeavesOnlyThatMember() {
+        DataGrid* grid = table->grid();
+        const auto clickRow = [grid](int row, Qt::KeyboardModifiers modifiers = {}) {
+            const QRect r = grid->visualRect(grid->model()->index(row, 0));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, r.center());
+        };
+        rig->window->resize(1280, 860);
+        rig->ui().PageControl->setCurrentIndex(0);
+        QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
+        clickRow(1);
+        clickRow(2, Qt::ControlModifier);
+        clickRow(3, Qt::ControlModifier);
+        QCOMPARE(isc().selection().count(), 3);
+        search(0, "VIOLA");
+        QCOMPARE(isc().recordCount(), 1);
+        clickRow(0);
+        search(0, "");
+        QCOMPARE(isc().selection().count(), 1);
+        QCOMPARE(
+            isc().rowValue(isc().selection().ids().front(), isc().fieldIndex("COGN")).toString(),
+            QStringLiteral("VIOLA"));
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    }
 };
 
 QTEST_MAIN(TestMembersTable)

@@ -84,6 +84,8 @@ void FakePrompter::error(const QString& caption, const QString& text) {
 
 bool FakePrompter::question(const QString& caption, const QString& text) {
     m_calls << Call{Kind::Question, caption, text};
+    if (onQuestion)
+        onQuestion();
     return takeAnswer(QStringLiteral("question \"%1\"").arg(text)).toBool();
 }
 

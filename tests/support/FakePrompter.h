@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // Records every dialog the code under test asks for and answers from a script.
 // A question or dialog without a queued answer fails the test (queue answerNo() or
 // answerCancel() where that is the answer meant), and so do answers that no dialog used:
@@ -56,6 +58,9 @@ public:
     // Records the entries offered (lastMenuEntries) and answers with the queued text.
     std::optional<QString> chooseFromMenu(QWidget* anchor, const QStringList& entries,
                                           int pointSize) override;
+
+    // Called as each question is asked, before it is answered (to look at the screen then).
+    std::function<void()> onQuestion;
 
     // What the last file or input dialog proposed (folder, proposed path, filter...).
     QString lastProposal;

@@ -1,0 +1,162 @@
+#include "GridTable.h"
+
+#include "common/AppError.h"
+
+#include <QCollator>
+#include <QCollatorSortKey>
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+constexpr int kStartColumns = 8;
+constexpr int kStartRows = 2;
+// Offsets are 32 bits; larger texts are refused long before by the readers' caps.
+constexpr qsizetype kMaxText = qsizetype(UINT32_MAX) - 1;
+
+} // namespace
+
+GridTable::GridTable() : GridTable(kStartColumns, kStartRows) {}
+
+GridTable::GridTable(int columns, int rows)
+    : m_cellStart{0}, m_rowStart{0}, m_order(size_t(std::max(rows, 1)), kEmptyRow),
+      m_columns(std::max(columns, 1)) {}
+
+QStringView GridTable::cellView(int column, int row) const {
+    if (row < 0 || row >= rowCount() || column < 0)
+        return {};
+    const std::uint32_t stored = m_order[size_t(row)];
+    if (stored == kEmptyRow)
+        return {};
+    const auto first = m_cellColumn.begin() + m_rowStart[stored];
+    const auto last = m_cellColumn.begin() + m_rowStart[stored + 1];
+    // Rows read from a file are mostly dense: try the direct place before searching.
+    auto at = first + column;
+    if (at >= last || *at != std::uint32_t(column)) {
+        at = std::lower_bound(first, last, std::uint32_t(column));
+        if (at == last || *at != std::uint32_t(column))
+            return {};
+    }
+    const size_t cell = size_t(at - m_cellColumn.begin());
+    return QStringView(m_text).mid(m_cellStart[cell], m_cellStart[cell + 1] - m_cellStart[cell]);
+}
+
+void GridTable::sortDataRows(int column) {
+    if (rowCount() < 3)
+        return;
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(m_order.size() - 1);
+    for (int row = 1; row < rowCount(); ++row)
+        // Folded first: some collation back ends ignore the case setting in sort keys.
+        keys.push_back(collator.sortKey(cellView(column, row).toString().toCaseFolded()));
+    std::vector<std::uint32_t> positions(keys.size());
+    std::iota(positions.begin(), positions.end(), 0u);
+    std::stable_sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return keys[a].compare(keys[b]) < 0;
+    });
+    std::vector<std::uint32_t> order{m_order[0]};
+    order.reserve(m_order.size());
+    for (std::uint32_t p : positions)
+        order.push_back(m_order[p + 1]);
+    m_order = std::move(order);
+}
+
+GridTable GridTable::emptied() const {
+    return GridTable(columnCount(), rowCount());
+}
+
+GridTable GridTable::withRowCount(int rows) const {
+    GridTable table = *this;
+    table.m_order.resize(size_t(std::max(rows, 1)), kEmptyRow);
+    return table;
+}
+
+GridTable GridTable::emptiedWithNumberedHeader() const {
+    Builder builder;
+    builder.startRow();
+    for (int c = 1; c < columnCount(); ++c)
+        builder.addCell(c - 1, QString::number(c));
+    std::vector<int> rows(size_t(rowCount()), -1);
+    rows[0] = 0;
+    return builder.finish(columnCount() - 1, rows);
+}
+
+// ---------------------------------------------------------------- Builder
+
+GridTable::Builder::Builder() : m_table(1, 1) {
+    m_table.m_order.clear();
+}
+
+int GridTable::Builder::startRow() {
+    m_table.m_rowStart.push_back(m_table.m_rowStart.back());
+    m_rowWidth = 0;
+    m_lastColumn = -1;
+    return storedRows() - 1;
+}
+
+void GridTable::Builder::addCell(int column, QStringView text) {
+    beginCell(column);
+    appendToCell(text);
+    endCell();
+}
+
+void GridTable::Builder::beginCell(int column) {
+    if (column <= m_lastColumn)
+        throw AppError(QStringLiteral("Le celle di una riga non sono in ordine di colonna."));
+    m_lastColumn = column;
+}
+
+void GridTable::Builder::appendToCell(QStringView text) {
+    if (m_table.m_text.size() + text.size() > kMaxText)
+        throw AppError(QStringLiteral("Il file contiene troppo testo per la tabella."));
+    m_table.m_text.append(text);
+}
+
+void GridTable::Builder::reserveText(qsizetype characters) {
+    m_table.m_text.reserve(std::min<qsizetype>(characters, kMaxText));
+}
+
+void GridTable::Builder::appendToCell(QChar c) {
+    appendToCell(QStringView(&c, 1));
+}
+
+void GridTable::Builder::endCell() {
+    m_rowWidth = m_lastColumn + 1;
+    const auto end = std::uint32_t(m_table.m_text.size());
+    if (end == m_table.m_cellStart.back())
+        return; // an empty cell is not stored
+    m_table.m_cellStart.push_back(end);
+    m_table.m_cellColumn.push_back(std::uint32_t(m_lastColumn));
+    ++m_table.m_rowStart.back();
+}
+
+void GridTable::Builder::shiftColumns(int offset) {
+    for (std::uint32_t& column : m_table.m_cellColumn)
+        column -= std::uint32_t(offset);
+}
+
+GridTable GridTable::Builder::finish(int columns, const std::vector<int>& gridRows) {
+    GridTable table = std::move(m_table);
+    table.m_columns = std::max(columns, 1);
+    table.m_order.clear();
+    table.m_order.reserve(std::max<size_t>(gridRows.size(), 1));
+    for (int stored : gridRows)
+        table.m_order.push_back(stored < 0 ? kEmptyRow : std::uint32_t(stored));
+    if (table.m_order.empty())
+        table.m_order.push_back(kEmptyRow);
+    table.m_text.squeeze();
+    table.m_cellStart.shrink_to_fit();
+    table.m_cellColumn.shrink_to_fit();
+    table.m_rowStart.shrink_to_fit();
+    m_table = GridTable(1, 1);
+    m_table.m_order.clear();
+    return table;
+}
+
+GridTable GridTable::Builder::finish(int columns) {
+    std::vector<int> rows(static_cast<size_t>(storedRows()));
+    std::iota(rows.begin(), rows.end(), 0);
+    return finish(columns, rows);
+}

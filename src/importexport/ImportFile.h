@@ -1,0 +1,24 @@
+#pragma once
+
+#include "GridTable.h"
+
+#include <QString>
+
+// The kinds of file the import grid loads, decided by the last four characters of the
+// file's name, compared case-sensitively: ".xls" or "xlsx" spreadsheet, ".csv"
+// semicolon-separated text, ".txt" send report; anything else (the upper-case endings too)
+// loads nothing.
+enum class ImportFileKind { None, Spreadsheet, Csv, SendReport };
+
+ImportFileKind importFileKind(const QString& path);
+
+// Reads a file of a known kind into a new grid. Throws AppError (FileError) when it cannot.
+GridTable readImportFile(const QString& path, ImportFileKind kind);
+
+// What the grid shows after a reader of that kind failed: the previous grid emptied; a
+// spreadsheet also numbers the header and loses a column, a send report keeps its three
+// titled columns.
+GridTable gridAfterFailedRead(const GridTable& previous, ImportFileKind kind);
+
+// The message for a file whose ending the grid does not load.
+QString unsupportedFileMessage(const QString& path);

@@ -1,0 +1,187 @@
+#include "XlsxPackage.h"
+
+#include "SpreadsheetValues.h"
+#include "XmlPart.h"
+#include "common/AppError.h"
+
+#include <QHash>
+
+namespace XlsxPackage {
+
+namespace {
+
+struct Relationship {
+    QString type;
+    QString target;
+};
+
+// The folder of a part ("xl/" for "xl/workbook.xml").
+QString folderOf(const QString& part) {
+    return part.left(part.lastIndexOf(u'/') + 1);
+}
+
+// The relationships of a part, by id, with targets resolved to part names.
+QHash<QString, Relationship> readRelationships(ZipArchive& zip, const QString& part) {
+    const QString folder = folderOf(part);
+    const QString relsPart =
+        folder + QStringLiteral("_rels/") + part.mid(folder.size()) + QStringLiteral(".rels");
+    QHash<QString, Relationship> relationships;
+    if (!zip.contains(relsPart))
+        return relationships;
+    XmlPart xml(zip, relsPart);
+    while (!xml.atEnd()) {
+        if (xml.next() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
+            continue;
+        QString target = xml.attribute(u"Target").toString();
+        target = target.startsWith(u'/') ? target.mid(1) : folder + target;
+        relationships.insert(xml.attribute(u"Id").toString(),
+                             {xml.attribute(u"Type").toString(), target});
+    }
+    return relationships;
+}
+
+QString targetOfType(const QHash<QString, Relationship>& relationships, QStringView typeEnd) {
+    for (const Relationship& r : relationships) {
+        if (r.type.endsWith(typeEnd))
+            return r.target;
+    }
+    return QString();
+}
+
+int hexValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+QString readStringItem(XmlPart& xml, QStringView itemElement) {
+    QString text;
+    int phonetic = 0;
+    bool inText = false;
+    while (!xml.atEnd()) {
+        switch (xml.next()) {
+        case QXmlStreamReader::StartElement:
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            inText = xml.name() == u"t" && phonetic == 0;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (xml.name() == itemElement) {
+                decodeEscapes(text);
+                return text;
+            }
+            if (xml.name() == u"rPh")
+                --phonetic;
+            inText = false;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inText)
+                text += xml.xml().text();
+            break;
+        default:
+            break;
+        }
+    }
+    return text;
+}
+
+XlsxWorkbook readWorkbook(ZipArchive& zip) {
+    QString workbookPart = targetOfType(readRelationships(zip, QString()), u"/officeDocument");
+    if (workbookPart.isEmpty())
+        workbookPart = QStringLiteral("xl/workbook.xml");
+    const QHash<QString, Relationship> relationships = readRelationships(zip, workbookPart);
+
+    XlsxWorkbook workbook;
+    workbook.sharedStringsPart = targetOfType(relationships, u"/sharedStrings");
+    workbook.stylesPart = targetOfType(relationships, u"/styles");
+    XmlPart xml(zip, workbookPart);
+    while (!xml.atEnd() && workbook.firstSheetPart.isEmpty()) {
+        if (xml.next() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"workbookPr") {
+            const QStringView v = xml.attribute(u"date1904");
+            workbook.date1904 = v == u"1" || v == u"true";
+        } else if (xml.name() == u"sheet") {
+            // Chart sheets are not worksheets: the first worksheet is wanted.
+            const Relationship r = relationships.value(xml.attribute(u"id").toString());
+            if (r.type.endsWith(u"/worksheet"))
+                workbook.firstSheetPart = r.target;
+        }
+    }
+    if (workbook.firstSheetPart.isEmpty())
+        throw FileError(
+            QStringLiteral("La cartella di lavoro non contiene alcun foglio di lavoro."));
+    return workbook;
+}
+
+std::vector<QString> readSharedStrings(ZipArchive& zip, const QString& part) {
+    std::vector<QString> strings;
+    if (part.isEmpty() || !zip.contains(part))
+        return strings;
+    XmlPart xml(zip, part);
+    while (!xml.atEnd()) {
+        if (xml.next() == QXmlStreamReader::StartElement && xml.name() == u"si")
+            strings.push_back(readStringItem(xml, u"si"));
+    }
+    return strings;
+}
+
+std::vector<bool> readDateStyles(ZipArchive& zip, const QString& part) {
+    std::vector<bool> dateStyles;
+    if (part.isEmpty() || !zip.contains(part))
+        return dateStyles;
+    QHash<int, QString> customFormats;
+    bool inCellFormats = false;
+    XmlPart xml(zip, part);
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.next();
+        if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
+            inCellFormats = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == u"numFmt") {
+            customFormats.insert(xml.attribute(u"numFmtId").toInt(),
+                                 xml.attribute(u"formatCode").toString());
+        } else if (xml.name() == u"cellXfs") {
+            inCellFormats = true;
+        } else if (inCellFormats && xml.name() == u"xf") {
+            const int id = xml.attribute(u"numFmtId").toInt();
+            dateStyles.push_back(SpreadsheetValues::isDateFormat(id, customFormats.value(id)));
+        }
+    }
+    return dateStyles;
+}
+
+void decodeEscapes(QString& text) {
+    if (!text.contains(QLatin1String("_x")))
+        return;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
+            int code = 0;
+            bool hex = true;
+            for (int k = 2; k < 6 && hex; ++k) {
+                const int digit = hexValue(text[i + k]);
+                hex = digit >= 0;
+                code = code * 16 + digit;
+            }
+            if (hex) {
+                out += QChar(char16_t(code));
+                i += 6;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    text = std::move(out);
+}
+
+} // namespace XlsxPackage

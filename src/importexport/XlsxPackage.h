@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ZipArchive.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class XmlPart;
+
+// What the package of an .xlsx file says about its first worksheet: where the sheet,
+// the shared strings and the styles are, and which date system the workbook uses.
+struct XlsxWorkbook {
+    QString firstSheetPart;
+    QString sharedStringsPart; // empty when the workbook has none
+    QString stylesPart;        // empty when the workbook has none
+    bool date1904 = false;
+};
+
+namespace XlsxPackage {
+
+XlsxWorkbook readWorkbook(ZipArchive& zip);
+// The shared strings in order.
+std::vector<QString> readSharedStrings(ZipArchive& zip, const QString& part);
+// For every cell format (the cells' "s" attribute), whether it shows a date.
+std::vector<bool> readDateStyles(ZipArchive& zip, const QString& part);
+// The text of the <t> elements of a string item (<si> or <is>, the current element),
+// leaving out phonetic runs; reads up to the item's end.
+QString readStringItem(XmlPart& xml, QStringView itemElement);
+// Replaces the "_xHHHH_" escapes of OOXML strings by their characters.
+void decodeEscapes(QString& text);
+
+} // namespace XlsxPackage
