@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTextStream>
+#include <fstream>
+#include <malloc.h>
 
 namespace {
 
@@ -120,6 +122,18 @@ std::vector<QString> OpenMembers::columnTexts(const QString& column) const {
     for (int p = 0; p < isc.recordCount(); ++p)
         texts.push_back(isc.valueAt(p, c).toString());
     return texts;
+}
+
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+long heapInUseKiB() {
+    const struct mallinfo2 info = mallinfo2();
+    return long((info.uordblks + info.hblkhd) / 1024);
 }
 
 int runBenchmarks(int argc, char** argv) {

@@ -32,6 +32,12 @@ void checkRows(benchmark::State& state, long rows, long expected);
 // forward-only QSqlQuery on "bench-bare". Returns the number of rows.
 long bareFetch(const QString& statement);
 
+// The process's resident memory, for the memory benchmarks.
+long residentKiB();
+// The heap the process holds allocated: unlike the resident memory it falls when blocks are
+// freed, so it measures one structure after other work has run.
+long heapInUseKiB();
+
 // The members table open in a Dataset for a whole benchmark.
 struct OpenMembers {
     Dataset isc{benchConnection(), "ISC", "ISC", {"ID"}};

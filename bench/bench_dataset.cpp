@@ -10,19 +10,11 @@
 #include "data/Dataset.h"
 #include "datawidgets/DatasetModel.h"
 
-#include <fstream>
 #include <memory>
 
 namespace {
 
 const QString kMembers = QStringLiteral("SELECT * FROM ISC ORDER BY COGN, NOME");
-
-long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    statm >> pages >> resident;
-    return resident * 4;
-}
 
 void BM_ClientApiFetch(benchmark::State& state) {
     FirebirdClientFetch client(benchTarget());

@@ -1,6 +1,10 @@
 #include "AdminArgs.h"
 
+#include "appbase/Installation.h"
+#include "common/IniFile.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
 
 namespace AdminArgs {
@@ -32,6 +36,16 @@ DatabaseTarget targetFromText(const QString& text) {
     t.user = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
     t.password = qEnvironmentVariable("ISC_PASSWORD");
     return t;
+}
+
+DatabaseTarget installationTarget(const QString& dir) {
+    const DataFolder folder(QDir(dir).absolutePath());
+    if (!QFileInfo::exists(folder.settingsFile())) {
+        throw UsageError{
+            QStringLiteral("\"%1\" non contiene il file ZelvaConf.ini").arg(folder.path())};
+    }
+    IniFile ini(folder.settingsFile());
+    return Installation(ini, folder.path()).productionTarget();
 }
 
 QTextStream& out() {

@@ -27,6 +27,10 @@ void expectCount(const QStringList& args, int count);
 // account in ISC_USER (SYSDBA when unset) and ISC_PASSWORD.
 DatabaseTarget targetFromText(const QString& text);
 
+// The main database of the installation in dir (its ZelvaConf.ini), with its account;
+// UsageError when dir holds no settings file.
+DatabaseTarget installationTarget(const QString& dir);
+
 // The tool's standard output and standard error, shared by every command.
 QTextStream& out();
 QTextStream& err();

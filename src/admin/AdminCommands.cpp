@@ -6,10 +6,10 @@
 #include "FiscalCodeCommand.h"
 #include "ImportCommands.h"
 #include "InitCommand.h"
+#include "ReportCommand.h"
 #include "ZelvanoVersion.h"
 #include "appbase/Installation.h"
 #include "common/AppError.h"
-#include "common/IniFile.h"
 #include "data/QibaseDatabase.h"
 
 #include <QDir>
@@ -46,6 +46,9 @@ const char* const kUsage =
     "                                   importa (o con --aggiorna aggiorna) gli iscritti\n"
     "                                   dal file del database nazionale; --prova mostra\n"
     "                                   solo i conteggi e non scrive nulla\n"
+    "  report MODELLO USCITA [--install CARTELLA | --db DATABASE]\n"
+    "                                   stampa un modello di report sui dati del database\n"
+    "                                   in USCITA (.pdf, .xlsx, .docx o .csv)\n"
     "\n"
     "  --version                        mostra la versione\n"
     "\n"
@@ -68,16 +71,6 @@ int createComuni(QStringList args) {
     const int rows = DatabaseSetup::createComuniDatabase(targetFromText(args[0]), csv);
     out() << "Database dei comuni creato: " << args[0] << " (" << rows << " righe)" << Qt::endl;
     return kAdminOk;
-}
-
-DatabaseTarget installationTarget(const QString& dir) {
-    const DataFolder folder(QDir(dir).absolutePath());
-    if (!QFileInfo::exists(folder.settingsFile())) {
-        throw UsageError{
-            QStringLiteral("\"%1\" non contiene il file ZelvaConf.ini").arg(folder.path())};
-    }
-    IniFile ini(folder.settingsFile());
-    return Installation(ini, folder.path()).productionTarget();
 }
 
 int addUser(QStringList args) {
@@ -124,7 +117,8 @@ int runAdminCommand(const QStringList& args) {
         {QStringLiteral("init"), {runInitCommand, kInitUsage}},
         {QStringLiteral("cf"), {runFiscalCodeCommand, kFiscalCodeUsage}},
         {QStringLiteral("import-grid"), {runImportGridCommand, kUsage}},
-        {QStringLiteral("import-national"), {runImportNationalCommand, kUsage}}};
+        {QStringLiteral("import-national"), {runImportNationalCommand, kUsage}},
+        {QStringLiteral("report"), {runReportCommand, kUsage}}};
     if (args.isEmpty() || args[0] == QLatin1String("--help")) {
         (args.isEmpty() ? err() : out()) << kUsage;
         return args.isEmpty() ? kAdminUsage : kAdminOk;

@@ -17,15 +17,6 @@ static void registerAdminResources() {
 
 namespace {
 
-QByteArray readResource(const QString& path) {
-    static const bool registered = (registerAdminResources(), true);
-    Q_UNUSED(registered);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Impossibile leggere \"%1\".").arg(path));
-    return f.readAll();
-}
-
 QVariant textOrNull(const QString& text) {
     return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
@@ -59,6 +50,15 @@ void insertComuni(QSqlDatabase& db, const QVector<ComuneRow>& rows) {
 } // namespace
 
 namespace DatabaseSetup {
+
+QByteArray readResource(const QString& path) {
+    static const bool registered = (registerAdminResources(), true);
+    Q_UNUSED(registered);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Impossibile leggere \"%1\".").arg(path));
+    return f.readAll();
+}
 
 void createMainDatabase(const DatabaseTarget& target, Writes writes) {
     DatabaseCreator::createWithScript(target, QStringLiteral("WIN1252"),

@@ -22,6 +22,9 @@ void createMainDatabase(const DatabaseTarget& target, Writes writes = Writes::Fo
 // (or from csvPath when given). Returns the number of rows loaded.
 int createComuniDatabase(const DatabaseTarget& target, const QString& csvPath = {});
 
+// A file built into the tool (":/db/schema.sql", ":/reports/..."). Throws AppError.
+QByteArray readResource(const QString& path);
+
 // Adds a program user; level "A" or "C". Throws AppError on a bad level or a duplicate.
 void addUser(QSqlDatabase& db, const QString& usn, const QString& psw, const QString& level);
 

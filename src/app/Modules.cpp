@@ -2,10 +2,13 @@
 
 #include "appbase/AppContext.h"
 #include "fiscalcode/FiscalCodeModule.h"
-#include "mail/MailModule.h"
+#include "importexport/ExportModule.h"
 #include "importexport/ImportModule.h"
+#include "mail/MailModule.h"
 #include "members/MemberCardModule.h"
 #include "members/MembersTableModule.h"
+#include "polls/PollsModule.h"
+#include "reports/ReportsModule.h"
 #include "schools/SchoolsModule.h"
 
 std::vector<std::unique_ptr<ShellModule>> createModules(AppContext& context) {
@@ -16,5 +19,8 @@ std::vector<std::unique_ptr<ShellModule>> createModules(AppContext& context) {
     modules.push_back(std::make_unique<SchoolsModule>(context));
     modules.push_back(std::make_unique<MailModule>(context));
     modules.push_back(std::make_unique<ImportModule>(context));
+    modules.push_back(std::make_unique<PollsModule>(context));
+    modules.push_back(std::make_unique<ExportModule>(context));
+    modules.push_back(std::make_unique<ReportsModule>(context));
     return modules;
 }

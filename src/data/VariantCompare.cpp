@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
-
-bool isNumber(const QVariant& v) {
+bool isWholeNumber(const QVariant& v) {
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -17,13 +15,17 @@ bool isNumber(const QVariant& v) {
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
         return true;
     default:
         return false;
     }
 }
+
+bool isNumber(const QVariant& v) {
+    return isWholeNumber(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+namespace {
 
 template <typename T>
 int threeWay(const T& a, const T& b) {

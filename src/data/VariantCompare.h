@@ -8,6 +8,10 @@
 #include <functional>
 #include <vector>
 
+// True for a value of a numeric column; isWholeNumber only for the integer types.
+bool isNumber(const QVariant& value);
+bool isWholeNumber(const QVariant& value);
+
 // Orders two column values: NULL first, numbers by value, dates and times by time, texts
 // by their characters. Returns <0, 0 or >0.
 int compareVariants(const QVariant& a, const QVariant& b);

@@ -33,6 +33,11 @@ FieldLink::FieldLink(QWidget* editor, Dataset& dataset, QString field, int optio
     : QObject(editor), m_editor(editor), m_dataset(&dataset), m_field(std::move(field)),
       m_options(options) {
     editor->installEventFilter(this);
+    // Clicks land on the inner widgets of a date picker and a memo.
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+        memo->viewport()->installEventFilter(this);
+    else if (qobject_cast<DateField*>(editor))
+        editor->findChild<QLineEdit*>()->installEventFilter(this);
     FocusColors::bind(editor);
 }
 
@@ -81,8 +86,8 @@ void FieldLink::write(const QVariant& value) {
 }
 
 bool FieldLink::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress && clickHandler() && m_dataset)
-        clickHandler()(m_dataset->name(), m_field);
+    if (event->type() == QEvent::MouseButtonPress && clickHandler())
+        clickHandler()(m_dataset ? m_dataset->name() : QString(), m_field);
     return false;
 }
 

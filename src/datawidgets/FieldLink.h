@@ -29,7 +29,8 @@ public:
     static FieldLink* bind(DateField* editor, Dataset& dataset, const QString& field,
                            int options = NoOption);
 
-    // Told of every click on a bound editor (dataset name, field name).
+    // Told of every click on a bound editor (dataset name, empty when the dataset is gone;
+    // field name).
     static void setClickHandler(std::function<void(const QString&, const QString&)> handler);
 
     const QString& field() const { return m_field; }

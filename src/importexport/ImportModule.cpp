@@ -1,8 +1,10 @@
 #include "ImportModule.h"
 
+#include "ComparisonPanel.h"
 #include "ImportTab.h"
 #include "OfficeRolePanel.h"
 #include "appbase/AppContext.h"
+#include "ui_ImportTab.h"
 #include "widgets/Guard.h"
 
 #include <QLayout>
@@ -13,6 +15,10 @@ ImportModule::ImportModule(AppContext& context) : m_context(context) {
     m_tab = new ImportTab(context, page);
     if (page && page->layout())
         page->layout()->addWidget(m_tab);
+    m_tab->ui().PanelConfronto->layout()->addWidget(
+        new ComparisonPanel(context, [tab = m_tab] { return tab->grid(); }));
+    // The result table's five columns need about as much room as the import grid.
+    m_tab->ui().SplitterImportazione->setStretchFactor(2, 2);
     placeOfficeRolePanel();
     watchTab();
 }

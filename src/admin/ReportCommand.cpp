@@ -1,0 +1,88 @@
+#include "ReportCommand.h"
+
+#include "AdminArgs.h"
+#include "AdminCommands.h"
+#include "common/AppError.h"
+#include "common/Prompter.h"
+#include "data/DataModule.h"
+#include "reports/ReportDatasets.h"
+#include "reports/ReportEngine.h"
+#include "reports/ReportExport.h"
+#include "reports/TemplateReader.h"
+
+#include <QTextStream>
+
+namespace {
+
+using namespace AdminArgs;
+
+// The data module asks its questions only when rows are deleted, which a report never does;
+// without a window any dialog is a failure.
+class NoDialogs : public Prompter {
+public:
+    void warning(const QString&, const QString& text) override { refuse(text); }
+    void information(const QString&, const QString& text) override { refuse(text); }
+    void error(const QString&, const QString& text) override { refuse(text); }
+    bool question(const QString&, const QString& text) override { refuse(text); }
+    void message(const QString& text) override { refuse(text); }
+    std::optional<QString> openFile(const QString& caption, const QString&,
+                                    const QString&) override {
+        refuse(caption);
+    }
+    std::optional<QString> saveFile(const QString& caption, const QString&,
+                                    const QString&) override {
+        refuse(caption);
+    }
+    std::optional<QString> chooseFolder(const QString& caption, const QString&) override {
+        refuse(caption);
+    }
+    std::optional<QString> inputText(const QString& caption, const QString&,
+                                     const QString&) override {
+        refuse(caption);
+    }
+    std::optional<QString> chooseFromMenu(QWidget*, const QStringList&, int) override {
+        refuse(QString());
+    }
+
+private:
+    [[noreturn]] static void refuse(const QString& what) {
+        throw AppError(QStringLiteral("Operazione che richiede una finestra: %1").arg(what));
+    }
+};
+
+} // namespace
+
+int runReportCommand(QStringList args) {
+    const QString install = takeOption(args, QStringLiteral("--install"));
+    const QString db = takeOption(args, QStringLiteral("--db"));
+    expectCount(args, 2);
+    if (!install.isEmpty() && !db.isEmpty())
+        throw UsageError{QStringLiteral("indicare --install oppure --db, non entrambi")};
+    const std::optional<ReportExport::Format> format = ReportExport::formatOf(args[1]);
+    if (!format) {
+        throw UsageError{
+            QStringLiteral("\"%1\": l'uscita deve finire con .pdf, .xlsx, .docx o .csv")
+                .arg(args[1])};
+    }
+    const DatabaseTarget target =
+        db.isEmpty() ? installationTarget(install.isEmpty() ? QStringLiteral(".") : install)
+                     : targetFromText(db);
+
+    QStringList warnings;
+    const auto report =
+        std::make_shared<const ReportTemplate>(TemplateReader::load(args[0], &warnings));
+    for (const QString& warning : warnings)
+        err() << "Avviso: " << warning << Qt::endl;
+
+    NoDialogs noDialogs;
+    DataModule dm(noDialogs);
+    dm.Conn.setTarget(target);
+    dm.Conn.connect();
+    ReportDatasets datasets(dm);
+    datasets.openFor(*report);
+    const RenderedReport rendered = ReportEngine(report, datasets.data()).run();
+    ReportExport::write(rendered, *format, args[1]);
+    out() << "Report scritto: " << args[1] << " (" << rendered.pageCount()
+          << (rendered.pageCount() == 1 ? " pagina)" : " pagine)") << Qt::endl;
+    return kAdminOk;
+}

@@ -1,0 +1,68 @@
+#include "AggregatedGrid.h"
+
+#include "widgets/StringGridTools.h"
+
+#include <QTableWidget>
+
+namespace AggregatedGrid {
+
+namespace {
+
+constexpr int kInitialColumns = 12;
+
+void setTitle(QTableWidget* grid, int column, const QString& text) {
+    if (QTableWidgetItem* item = grid->horizontalHeaderItem(column))
+        item->setText(text);
+    else
+        grid->setHorizontalHeaderItem(column, new QTableWidgetItem(text));
+}
+
+// Without a title item the header would show the column's number.
+void setColumns(QTableWidget* grid, int count) {
+    grid->setColumnCount(count);
+    for (int c = 0; c < count; ++c) {
+        if (!grid->horizontalHeaderItem(c))
+            grid->setHorizontalHeaderItem(c, new QTableWidgetItem);
+    }
+}
+
+} // namespace
+
+void reset(QTableWidget* grid) {
+    empty(grid);
+    setColumns(grid, kInitialColumns);
+    grid->setRowCount(1);
+}
+
+void empty(QTableWidget* grid) {
+    GridTools::ClearStringGrid(grid);
+    grid->setRowCount(0);
+}
+
+void show(QTableWidget* grid, const VoteAggregation::Table& table) {
+    const bool sorting = grid->isSortingEnabled();
+    grid->setSortingEnabled(false);
+    setColumns(grid, int(table.titles.size()));
+    grid->setRowCount(int(table.rows.size()));
+    for (int c = 0; c < table.titles.size(); ++c)
+        setTitle(grid, c, table.titles[c]);
+    for (int r = 0; r < int(table.rows.size()); ++r) {
+        const QStringList& row = table.rows[size_t(r)];
+        for (int c = 0; c < row.size(); ++c) {
+            if (!row[c].isEmpty())
+                grid->setItem(r, c, new QTableWidgetItem(row[c]));
+        }
+    }
+    grid->setSortingEnabled(sorting);
+}
+
+void finish(QTableWidget* grid) {
+    if (grid->columnCount() < 2)
+        setColumns(grid, 2);
+    setTitle(grid, 0, QStringLiteral("ID votante"));
+    setTitle(grid, 1, QStringLiteral("Grado"));
+    if (grid->rowCount() == 0)
+        grid->setRowCount(1);
+}
+
+} // namespace AggregatedGrid

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+struct AppContext;
+class CurrentPoll;
+class GradeBarsPanel;
+class QTabWidget;
+class QWidget;
+class VotesBarChart;
+
+namespace Ui {
+class PollChartsBar;
+}
+
+// Sub-tab "4. Grafici dei voti ottenuti": the bar chart of the current poll's votes (page
+// "1. Tutti i voti") and its grade bars, for all voters or for one school grade, with a zoom
+// (page "2. Voti per grado scolastico"). The bar above the two pages chooses the poll.
+class PollChartsTab : public QObject {
+    Q_OBJECT
+public:
+    // tab: the sub-tab, whose layout gets the bar on top; pages: its two pages.
+    PollChartsTab(AppContext& context, CurrentPoll& poll, QWidget* tab, QTabWidget* pages);
+    ~PollChartsTab() override;
+
+    Ui::PollChartsBar& ui() { return *m_ui; }
+    VotesBarChart* barChart() const { return m_chart; }
+    GradeBarsPanel* gradeBars() const { return m_gradeBars; }
+
+    void TabPoll_4Show();
+    // Page 1 hides the grade chooser and the zoom, page 2 shows them.
+    void pageShown(int page);
+    void OnClickSelPollByTitle4Handler(const QString& title);
+    void cbSelPollByTitle4Click();
+    // direction < 0: bPrevGra, otherwise bNextGra.
+    void bGraClick(int direction);
+    void cbGraficoPerGradoClick();
+    void SpinEditChange();
+    void AggiornaGraficiPerGrado();
+
+private:
+    void connectHandlers();
+    void showTitleAndQuestion();
+    void drawBarChart();
+    // After a poll change: the grade bars when their page is shown; the bar chart always.
+    void redraw();
+    bool gradePageShown() const;
+
+    std::unique_ptr<Ui::PollChartsBar> m_ui;
+    AppContext& m_context;
+    CurrentPoll& m_poll;
+    QTabWidget* m_pages;
+    VotesBarChart* m_chart = nullptr;
+    GradeBarsPanel* m_gradeBars = nullptr;
+};

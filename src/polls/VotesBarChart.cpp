@@ -1,0 +1,75 @@
+#include "VotesBarChart.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QLegendMarker>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+#include <algorithm>
+
+namespace {
+
+// One colour per possible answer (a poll has at most twelve).
+const QColor kBarColors[] = {{65, 105, 225}, {220, 20, 60},  {46, 139, 87},  {255, 165, 0},
+                             {138, 43, 226}, {0, 206, 209},  {205, 133, 63}, {255, 105, 180},
+                             {128, 128, 0},  {70, 130, 180}, {178, 34, 34},  {112, 128, 144}};
+
+QString legendText(const VotesBarChart::Answer& answer) {
+    return QStringLiteral("%1. %2: %3")
+        .arg(QString::number(answer.number), answer.text, QString::number(answer.votes));
+}
+
+} // namespace
+
+VotesBarChart::VotesBarChart(QWidget* parent) : QChartView(parent) {
+    setRenderHint(QPainter::Antialiasing);
+    chart()->legend()->setAlignment(Qt::AlignRight);
+    chart()->setAnimationOptions(QChart::NoAnimation);
+}
+
+void VotesBarChart::showAnswers(std::vector<Answer> answers) {
+    if (answers.empty())
+        return;
+    std::stable_sort(answers.begin(), answers.end(),
+                     [](const Answer& a, const Answer& b) { return a.number < b.number; });
+    QChart* chart = this->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis); // hands the axis back to us
+        delete axis;
+    }
+
+    // A stacked series whose i-th set holds only the i-th answer: one bar per category, each
+    // with its own colour and its own legend entry.
+    auto* series = new QStackedBarSeries;
+    QStringList categories;
+    qint64 highest = 0;
+    const int count = int(answers.size());
+    for (int i = 0; i < count; ++i) {
+        const Answer& answer = answers[size_t(i)];
+        auto* set = new QBarSet(legendText(answer));
+        for (int c = 0; c < count; ++c)
+            *set << (c == i ? double(answer.votes) : 0.0);
+        set->setColor(kBarColors[i % std::size(kBarColors)]);
+        set->setBorderColor(set->color());
+        series->append(set);
+        categories << answer.text;
+        highest = std::max(highest, answer.votes);
+    }
+    series->setBarWidth(0.7);
+    chart->addSeries(series);
+
+    auto* names = new QBarCategoryAxis;
+    names->append(categories);
+    chart->addAxis(names, Qt::AlignBottom);
+    series->attachAxis(names);
+    auto* values = new QValueAxis;
+    values->setRange(0, double(std::max<qint64>(highest, 1)) * 1.05);
+    values->setLabelsVisible(false);
+    chart->addAxis(values, Qt::AlignLeft);
+    series->attachAxis(values);
+
+    m_shown = std::move(answers);
+    show();
+}

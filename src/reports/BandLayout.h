@@ -1,0 +1,36 @@
+#pragma once
+
+#include "RenderedReport.h"
+#include "ReportTexts.h"
+
+#include <QFont>
+#include <utility>
+#include <vector>
+
+// A band's objects with their texts prepared once for the whole run.
+struct PreparedObject {
+    const ReportObject* object = nullptr;
+    PreparedText text;
+    QFont font;
+    int image = -1; // index into the report's images
+};
+
+struct PreparedBand {
+    const ReportBand* band = nullptr;
+    std::vector<PreparedObject> objects;
+    bool resizes = false; // some object may grow or shrink
+};
+
+// One printing of a band: its height and its primitives, relative to its top-left corner.
+struct BandInstance {
+    double height = 0;
+    std::vector<Primitive> items;
+    // Texts that wait for the page count or the page's rows: item index and pieces.
+    std::vector<std::pair<int, std::vector<TextPiece>>> deferred;
+    std::vector<const ValueFormat*> deferredFormats;
+};
+
+// Evaluates a band's texts for the rows being printed and places its objects: texts that
+// may grow or shrink take the height they need, and the objects under them move with them.
+BandInstance layOutBand(const PreparedBand& band, const ReportTexts& texts,
+                        const TextContext& context);

@@ -1,0 +1,169 @@
+// zelvano-admin report, run as a scheduled job would run it (no display): the demo
+// installation's templates printed to PDF, a list to CSV, and the failures it reports.
+#include "admin/DemoInstallation.h"
+#include "data/Connection.h"
+#include "support/TestDatabase.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Outcome {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Outcome admin(const QStringList& args) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ZELVANO_ADMIN), args);
+    if (!process.waitForFinished(120000))
+        return {-1, {}, QStringLiteral("timeout")};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QString pdfText(const QString& path) {
+    QProcess extract;
+    extract.start(QStringLiteral("pdftotext"), {"-layout", path, "-"});
+    extract.waitForFinished(30000);
+    return QString::fromUtf8(extract.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestReportCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void theDemoTemplatesPrintWithoutADisplay_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("members list") << "Elenco iscritti.zrep"
+                                      << "Totale iscritti: 40";
+        QTest::newRow("address labels") << "Etichette indirizzi.zrep"
+                                        << "(MO)";
+        QTest::newRow("schools by municipality") << "Registro scuole per comune.zrep"
+                                                 << "Totale scuole:";
+        QTest::newRow("poll results") << "Risultati sondaggi.zrep"
+                                      << "voti";
+    }
+
+    void theDemoTemplatesPrintWithoutADisplay() {
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        if (!m_demoCreated) {
+            DemoInstallation::create(m_demo.path(), 40);
+            m_demoCreated = true;
+        }
+        const QString out = m_demo.filePath(file + ".pdf");
+        const Outcome run = admin(
+            {"report", m_demo.filePath("Zelvano_Report/" + file), out, "--install", m_demo.path()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(!run.err.contains("Avviso"), qPrintable(run.err)); // the template is clean
+        QVERIFY(run.out.startsWith("Report scritto: " + out));
+        const QString text = pdfText(out);
+        QVERIFY2(text.contains(expected), qPrintable(text.left(2000)));
+        QVERIFY(!text.contains('[')); // every expression filled in
+    }
+
+    void aListGoesToCsvFromADatabase() {
+        TestDatabase db;
+        {
+            // Detached before the tool opens the file: an embedded database has one user.
+            Connection conn("command");
+            conn.setTarget(db.target());
+            conn.connect();
+            conn.execute("INSERT INTO ISC (ID, COGN, NOME) VALUES (1, 'ROSSI', 'MARIO')");
+            conn.execute("INSERT INTO ISC (ID, COGN, NOME) VALUES (2, 'BIANCHI', 'ANNA')");
+        }
+        QTemporaryDir dir;
+        const QString report = dir.filePath("elenco.zrep");
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<report version='1' units='mm'><band type='masterData' dataset='ISC' height='5'>"
+            "<text x='0' y='0' width='50' height='5'>[ISC.\"COGN\"]</text>"
+            "<text x='50' y='0' width='50' height='5'>[ISC.\"NOME\"]</text></band>"
+            "<band type='reportSummary' height='5' color='red'>"
+            "<text x='0' y='0' width='50' height='5'>[COUNT(ISC)] iscritti</text></band></report>");
+        file.close();
+        const Outcome run =
+            admin({"report", report, dir.filePath("elenco.csv"), "--db", db.target().path});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY(run.err.contains("Avviso: attributo sconosciuto color alla riga 1, ignorato"));
+        QCOMPARE(run.out, "Report scritto: " + dir.filePath("elenco.csv") + " (1 pagina)\n");
+        QFile csv(dir.filePath("elenco.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        QCOMPARE(csv.readAll(), QByteArray("BIANCHI;ANNA\r\nROSSI;MARIO\r\n2 iscritti\r\n"));
+    }
+
+    void failuresEndWithAMessage_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("bad template") << QStringList{"report", "BROKEN", "OUT.pdf", "--db", "DB"}
+                                      << 1 << "Errore: Modello di report non valido alla riga 1";
+        QTest::newRow("missing template")
+            << QStringList{"report", "MISSING", "OUT.pdf", "--db", "DB"} << 1
+            << "Errore: Impossibile leggere il modello di report";
+        QTest::newRow("missing database")
+            << QStringList{"report", "GOOD", "OUT.pdf", "--db", "NODB"} << 1 << "Errore:";
+        QTest::newRow("unknown ending")
+            << QStringList{"report", "GOOD", "OUT.txt", "--db", "DB"} << 2
+            << "l'uscita deve finire con .pdf, .xlsx, .docx o .csv";
+        QTest::newRow("both targets")
+            << QStringList{"report", "GOOD", "OUT.pdf", "--db", "DB", "--install", "."} << 2
+            << "indicare --install oppure --db, non entrambi";
+        QTest::newRow("no installation")
+            << QStringList{"report", "GOOD", "OUT.pdf", "--install", "DIR"} << 2
+            << "non contiene il file ZelvaConf.ini";
+    }
+
+    void failuresEndWithAMessage() {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        TestDatabase db;
+        QTemporaryDir dir;
+        QFile broken(dir.filePath("broken.zrep"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("<report");
+        broken.close();
+        QFile good(dir.filePath("good.zrep"));
+        QVERIFY(good.open(QIODevice::WriteOnly));
+        good.write("<report version='1' units='mm'/>");
+        good.close();
+        for (QString& a : args) {
+            a.replace("BROKEN", broken.fileName())
+                .replace("MISSING", dir.filePath("missing.zrep"))
+                .replace("GOOD", good.fileName())
+                .replace("OUT", dir.filePath("out"))
+                .replace("NODB", dir.filePath("none.fdb"));
+            if (a == "DB")
+                a = db.target().path;
+            if (a == "DIR")
+                a = dir.path();
+        }
+        const Outcome run = admin(args);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(dir.filePath("out.pdf")));
+    }
+
+private:
+    QTemporaryDir m_demo;
+    bool m_demoCreated = false;
+};
+
+QTEST_MAIN(TestReportCommand)
+#include "tst_reportcommand.moc"
