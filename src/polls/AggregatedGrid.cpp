@@ -65,4 +65,23 @@ void finish(QTableWidget* grid) {
         grid->setRowCount(1);
 }
 
+QList<QStringList> textRows(const QTableWidget* grid) {
+    QList<QStringList> rows;
+    QStringList titles;
+    for (int c = 0; c < grid->columnCount(); ++c) {
+        const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
+        titles << (item ? item->text() : QString());
+    }
+    rows << titles;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QTableWidgetItem* item = grid->item(r, c);
+            cells << (item ? item->text() : QString());
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
 } // namespace AggregatedGrid

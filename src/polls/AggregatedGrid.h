@@ -2,6 +2,9 @@
 
 #include "VoteAggregation.h"
 
+#include <QList>
+#include <QStringList>
+
 class QTableWidget;
 
 // The aggregated table of the votes as the text grid GridVoti shows it: the column titles in
@@ -15,5 +18,7 @@ void empty(QTableWidget* grid);
 void show(QTableWidget* grid, const VoteAggregation::Table& table);
 // The two fixed titles, and one empty data row when the table has none.
 void finish(QTableWidget* grid);
+// The table as it stands, the titles first, then every data row.
+QList<QStringList> textRows(const QTableWidget* grid);
 
 } // namespace AggregatedGrid

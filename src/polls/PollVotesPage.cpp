@@ -5,9 +5,11 @@
 #include "Finally.h"
 #include "VoteAggregation.h"
 #include "appbase/AppContext.h"
+#include "appbase/Settings.h"
 #include "common/Prompter.h"
 #include "data/DataModule.h"
 #include "datawidgets/ListCount.h"
+#include "importexport/WorkbookExport.h"
 #include "ui_PollVotesPage.h"
 #include "widgets/SplitButton.h"
 #include "widgets/StringGridTools.h"
@@ -67,6 +69,7 @@ void PollVotesPage::connectHandlers() {
     connect(ui.bCreaTabella, &QToolButton::clicked, this,
             Guard::slot([this] { bCreaTabellaClick(); }));
     connect(ui.bStopAggrega, &QToolButton::clicked, this, [this] { bStopAggregaClick(); });
+    connect(ui.bExpToXLS, &QToolButton::clicked, this, Guard::slot([this] { bExpToXLSClick(); }));
     connect(ui.GridVoti->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { Guard::run([&] { GridVotiMouseUp(column); }); });
     connect(ui.bAutoSizeGridVoti, &QToolButton::clicked, this,
@@ -226,6 +229,19 @@ void PollVotesPage::finishAggregation(int walked) {
 
 void PollVotesPage::bStopAggregaClick() {
     m_stopRequested = true;
+}
+
+// The table as it stands goes to the spreadsheet program; while an aggregation is filling it
+// there is no row yet.
+void PollVotesPage::bExpToXLSClick() {
+    if (m_ui->GridVoti->rowCount() == 0) {
+        m_context.prompter.message(QStringLiteral(
+            "Prima di creare il file Excel devi creare la tabella con i dati aggregati."));
+        return;
+    }
+    WaitCursor wait;
+    OpenInExcel(TextRows(AggregatedGrid::textRows(m_ui->GridVoti)),
+                m_context.settings.dataFolder().temp(), m_context.desktop);
 }
 
 void PollVotesPage::GridVotiMouseUp(int column) {

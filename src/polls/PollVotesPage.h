@@ -32,6 +32,7 @@ public:
     void DBGridPOLLVOTITitleClick(const QString& field);
     void bCreaTabellaClick();
     void bStopAggregaClick();
+    void bExpToXLSClick();
     // A click on a title of the aggregated table sorts its rows by that column.
     void GridVotiMouseUp(int column);
     void bAutoSizeGridVotiClick();

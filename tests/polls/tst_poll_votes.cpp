@@ -1,3 +1,4 @@
+#include "../importexport/WorkbookParts.h"
 #include "PollsRig.h"
 #include "polls/PollVotesPage.h"
 #include "ui_PollVotesPage.h"
@@ -173,6 +174,37 @@ private slots:
         // The next run is not stopped by the earlier press.
         ui.bCreaTabella->click();
         QCOMPARE(ui.GridVoti->rowCount(), 4);
+    }
+
+    void createXlsShowsTheTableAsItStands() {
+        PollsRig rig;
+        fillTwoPolls(rig);
+        rig.start();
+        rig.showSubTab(2);
+        Ui::PollVotesPage& ui = votesUi(rig);
+        rig.shell.prompter.answerText("5");
+        ui.bSelByIDagg->click();
+        ui.bCreaTabella->click();
+        ui.bExpToXLS->click();
+        QCOMPARE(rig.shell.desktop.opened.size(), 1);
+        const QString workbook = rig.shell.desktop.opened.front().toLocalFile();
+        QCOMPARE(QFileInfo(workbook).absolutePath(),
+                 QFileInfo(rig.shell.appPath + "ZelvaTempData").absoluteFilePath());
+        const QMap<QString, WrittenCell> cells = sheetCells(workbook, 1);
+        QCOMPARE(cells["A1"].text, "ID votante");
+        QCOMPARE(cells["C1"].text, "12");
+        QCOMPARE(cells["A4"].text, "103");
+        QCOMPARE(cells["D4"].text, "73");
+        QVERIFY(!cells.contains("A5"));
+
+        // While an aggregation fills the table there is nothing to copy yet.
+        ui.cboxMulti->setChecked(true);
+        QTimer::singleShot(0, ui.bExpToXLS, [&] { ui.bExpToXLS->click(); });
+        ui.bCreaTabella->click();
+        QVERIFY(rig.shell.prompter.asked(
+            FakePrompter::Kind::Message,
+            "Prima di creare il file Excel devi creare la tabella con i dati aggregati."));
+        QCOMPARE(rig.shell.desktop.opened.size(), 1);
     }
 
     void noVotesGiveOneEmptyRow() {
