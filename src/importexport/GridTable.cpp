@@ -6,6 +6,7 @@
 #include <QCollatorSortKey>
 #include <algorithm>
 #include <numeric>
+#include <sys/mman.h>
 
 namespace {
 
@@ -13,6 +14,22 @@ constexpr int kStartColumns = 8;
 constexpr int kStartRows = 2;
 // Offsets are 32 bits; larger texts are refused long before by the readers' caps.
 constexpr qsizetype kMaxText = qsizetype(UINT32_MAX) - 1;
+
+// Storage much larger than its content is copied to fit; a little slack is cheaper kept.
+template <typename Container> void fitToSize(Container& storage) {
+    if (storage.capacity() - storage.size() > storage.size() / 4)
+        storage.shrink_to_fit();
+}
+
+// The text of a large file is written once into fresh memory: huge pages take one page fault
+// per 2 MiB instead of one per 4 KiB, a fifth of the time of reading a CSV file.
+void adviseHugePages(void* first, size_t bytes) {
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    const std::uintptr_t start = (std::uintptr_t(first) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (std::uintptr_t(first) + bytes) & ~(kHugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
 
 } // namespace
 
@@ -109,22 +126,43 @@ void GridTable::Builder::beginCell(int column) {
 }
 
 void GridTable::Builder::appendToCell(QStringView text) {
-    if (m_table.m_text.size() + text.size() > kMaxText)
+    std::copy(text.begin(), text.end(), appendSpace(text.size()));
+}
+
+QChar* GridTable::Builder::appendSpace(qsizetype characters) {
+    const qsizetype used = m_textUsed + characters;
+    if (used > kMaxText)
         throw AppError(QStringLiteral("Il file contiene troppo testo per la tabella."));
-    m_table.m_text.append(text);
+    if (used > m_table.m_text.size())
+        growText(std::max(used, m_table.m_text.size() * 2));
+    QChar* space = m_textEnd;
+    m_textEnd += characters;
+    m_textUsed = used;
+    return space;
+}
+
+// The text is sized ahead of what is written (its tail unset) and cut to length at the end,
+// so that appending a cell's text is a plain copy.
+void GridTable::Builder::growText(qsizetype characters) {
+    m_table.m_text.resize(std::min(characters, kMaxText));
+    QChar* const text = m_table.m_text.data();
+    adviseHugePages(text + m_textUsed, size_t(m_table.m_text.size() - m_textUsed) * sizeof(QChar));
+    m_textEnd = text + m_textUsed;
 }
 
 void GridTable::Builder::reserveText(qsizetype characters) {
-    m_table.m_text.reserve(std::min<qsizetype>(characters, kMaxText));
+    if (characters > m_table.m_text.size())
+        growText(characters);
 }
 
-void GridTable::Builder::appendToCell(QChar c) {
-    appendToCell(QStringView(&c, 1));
+void GridTable::Builder::reserveCells(qsizetype cells) {
+    m_table.m_cellStart.reserve(size_t(cells) + 1);
+    m_table.m_cellColumn.reserve(size_t(cells));
 }
 
 void GridTable::Builder::endCell() {
     m_rowWidth = m_lastColumn + 1;
-    const auto end = std::uint32_t(m_table.m_text.size());
+    const auto end = std::uint32_t(m_textUsed);
     if (end == m_table.m_cellStart.back())
         return; // an empty cell is not stored
     m_table.m_cellStart.push_back(end);
@@ -138,6 +176,8 @@ void GridTable::Builder::shiftColumns(int offset) {
 }
 
 GridTable GridTable::Builder::finish(int columns, const std::vector<int>& gridRows) {
+    m_table.m_text.truncate(m_textUsed);
+    fitToSize(m_table.m_text);
     GridTable table = std::move(m_table);
     table.m_columns = std::max(columns, 1);
     table.m_order.clear();
@@ -146,12 +186,13 @@ GridTable GridTable::Builder::finish(int columns, const std::vector<int>& gridRo
         table.m_order.push_back(stored < 0 ? kEmptyRow : std::uint32_t(stored));
     if (table.m_order.empty())
         table.m_order.push_back(kEmptyRow);
-    table.m_text.squeeze();
-    table.m_cellStart.shrink_to_fit();
-    table.m_cellColumn.shrink_to_fit();
-    table.m_rowStart.shrink_to_fit();
+    fitToSize(table.m_cellStart);
+    fitToSize(table.m_cellColumn);
+    fitToSize(table.m_rowStart);
     m_table = GridTable(1, 1);
     m_table.m_order.clear();
+    m_textUsed = 0;
+    m_textEnd = nullptr;
     return table;
 }
 

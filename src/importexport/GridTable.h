@@ -64,16 +64,19 @@ public:
     // Adds text to the cell being built (started with beginCell) without a copy in between.
     void beginCell(int column);
     void appendToCell(QStringView text);
-    void appendToCell(QChar c);
+    // Room for this many more characters of the cell, for the caller to write in place.
+    QChar* appendSpace(qsizetype characters);
     void endCell();
 
     // Room for this much cell text, when the reader knows it beforehand (no regrowth).
     void reserveText(qsizetype characters);
+    // Room for about this many non-empty cells, when the reader can tell.
+    void reserveCells(qsizetype cells);
 
     int storedRows() const { return int(m_table.m_rowStart.size()) - 1; }
     // The column after the last cell of the row being built.
     int rowWidth() const { return m_rowWidth; }
-    qsizetype textSize() const { return m_table.m_text.size(); }
+    qsizetype textSize() const { return m_textUsed; }
 
     // The table: gridRows lists, for every grid row, its stored row or -1 for an empty one.
     GridTable finish(int columns, const std::vector<int>& gridRows);
@@ -83,7 +86,11 @@ public:
     void shiftColumns(int offset);
 
 private:
+    void growText(qsizetype characters);
+
     GridTable m_table;
+    qsizetype m_textUsed = 0;
+    QChar* m_textEnd = nullptr; // where the next character goes
     int m_rowWidth = 0;
     int m_lastColumn = -1;
 };

@@ -30,12 +30,12 @@ QHash<QString, Relationship> readRelationships(ZipArchive& zip, const QString& p
         return relationships;
     XmlPart xml(zip, relsPart);
     while (!xml.atEnd()) {
-        if (xml.next() != QXmlStreamReader::StartElement || xml.name() != u"Relationship")
+        if (xml.next() != XmlPart::Token::StartElement || !xml.isNamed("Relationship"))
             continue;
-        QString target = xml.attribute(u"Target").toString();
+        QString target = xml.attribute("Target").toString();
         target = target.startsWith(u'/') ? target.mid(1) : folder + target;
-        relationships.insert(xml.attribute(u"Id").toString(),
-                             {xml.attribute(u"Type").toString(), target});
+        const QString id = xml.attribute("Id").toString();
+        relationships.insert(id, {xml.attribute("Type").toString(), target});
     }
     return relationships;
 }
@@ -61,29 +61,29 @@ int hexValue(QChar c) {
 
 } // namespace
 
-QString readStringItem(XmlPart& xml, QStringView itemElement) {
+QString readStringItem(XmlPart& xml, std::string_view itemElement) {
     QString text;
     int phonetic = 0;
     bool inText = false;
     while (!xml.atEnd()) {
         switch (xml.next()) {
-        case QXmlStreamReader::StartElement:
-            if (xml.name() == u"rPh")
+        case XmlPart::Token::StartElement:
+            if (xml.isNamed("rPh"))
                 ++phonetic;
-            inText = xml.name() == u"t" && phonetic == 0;
+            inText = xml.isNamed("t") && phonetic == 0;
             break;
-        case QXmlStreamReader::EndElement:
-            if (xml.name() == itemElement) {
+        case XmlPart::Token::EndElement:
+            if (xml.isNamed(itemElement)) {
                 decodeEscapes(text);
                 return text;
             }
-            if (xml.name() == u"rPh")
+            if (xml.isNamed("rPh"))
                 --phonetic;
             inText = false;
             break;
-        case QXmlStreamReader::Characters:
+        case XmlPart::Token::Text:
             if (inText)
-                text += xml.xml().text();
+                xml.appendText(text);
             break;
         default:
             break;
@@ -103,14 +103,14 @@ XlsxWorkbook readWorkbook(ZipArchive& zip) {
     workbook.stylesPart = targetOfType(relationships, u"/styles");
     XmlPart xml(zip, workbookPart);
     while (!xml.atEnd() && workbook.firstSheetPart.isEmpty()) {
-        if (xml.next() != QXmlStreamReader::StartElement)
+        if (xml.next() != XmlPart::Token::StartElement)
             continue;
-        if (xml.name() == u"workbookPr") {
-            const QStringView v = xml.attribute(u"date1904");
+        if (xml.isNamed("workbookPr")) {
+            const QStringView v = xml.attribute("date1904");
             workbook.date1904 = v == u"1" || v == u"true";
-        } else if (xml.name() == u"sheet") {
+        } else if (xml.isNamed("sheet")) {
             // Chart sheets are not worksheets: the first worksheet is wanted.
-            const Relationship r = relationships.value(xml.attribute(u"id").toString());
+            const Relationship r = relationships.value(xml.attribute("id").toString());
             if (r.type.endsWith(u"/worksheet"))
                 workbook.firstSheetPart = r.target;
         }
@@ -127,8 +127,8 @@ std::vector<QString> readSharedStrings(ZipArchive& zip, const QString& part) {
         return strings;
     XmlPart xml(zip, part);
     while (!xml.atEnd()) {
-        if (xml.next() == QXmlStreamReader::StartElement && xml.name() == u"si")
-            strings.push_back(readStringItem(xml, u"si"));
+        if (xml.next() == XmlPart::Token::StartElement && xml.isNamed("si"))
+            strings.push_back(readStringItem(xml, "si"));
     }
     return strings;
 }
@@ -141,18 +141,18 @@ std::vector<bool> readDateStyles(ZipArchive& zip, const QString& part) {
     bool inCellFormats = false;
     XmlPart xml(zip, part);
     while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType token = xml.next();
-        if (token == QXmlStreamReader::EndElement && xml.name() == u"cellXfs")
+        const XmlPart::Token token = xml.next();
+        if (token == XmlPart::Token::EndElement && xml.isNamed("cellXfs"))
             inCellFormats = false;
-        if (token != QXmlStreamReader::StartElement)
+        if (token != XmlPart::Token::StartElement)
             continue;
-        if (xml.name() == u"numFmt") {
-            customFormats.insert(xml.attribute(u"numFmtId").toInt(),
-                                 xml.attribute(u"formatCode").toString());
-        } else if (xml.name() == u"cellXfs") {
+        if (xml.isNamed("numFmt")) {
+            const int id = xml.attribute("numFmtId").toInt();
+            customFormats.insert(id, xml.attribute("formatCode").toString());
+        } else if (xml.isNamed("cellXfs")) {
             inCellFormats = true;
-        } else if (inCellFormats && xml.name() == u"xf") {
-            const int id = xml.attribute(u"numFmtId").toInt();
+        } else if (inCellFormats && xml.isNamed("xf")) {
+            const int id = xml.attribute("numFmtId").toInt();
             dateStyles.push_back(SpreadsheetValues::isDateFormat(id, customFormats.value(id)));
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <string_view>
 #include <vector>
 
 class XmlPart;
@@ -26,7 +27,7 @@ std::vector<QString> readSharedStrings(ZipArchive& zip, const QString& part);
 std::vector<bool> readDateStyles(ZipArchive& zip, const QString& part);
 // The text of the <t> elements of a string item (<si> or <is>, the current element),
 // leaving out phonetic runs; reads up to the item's end.
-QString readStringItem(XmlPart& xml, QStringView itemElement);
+QString readStringItem(XmlPart& xml, std::string_view itemElement);
 // Replaces the "_xHHHH_" escapes of OOXML strings by their characters.
 void decodeEscapes(QString& text);
 

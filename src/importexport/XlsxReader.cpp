@@ -91,24 +91,23 @@ private:
 GridTable SheetReader::read() {
     m_xml = std::make_unique<XmlPart>(m_zip, m_workbook.firstSheetPart);
     while (!m_xml->atEnd()) {
-        const QXmlStreamReader::TokenType token = m_xml->next();
-        if (token == QXmlStreamReader::EndElement && m_xml->name() == u"row")
+        const XmlPart::Token token = m_xml->next();
+        if (token == XmlPart::Token::EndElement && m_xml->isNamed("row"))
             m_inRow = false;
-        if (token != QXmlStreamReader::StartElement)
+        if (token != XmlPart::Token::StartElement)
             continue;
-        const QStringView name = m_xml->name();
-        if (name == u"c")
+        if (m_xml->isNamed("c"))
             startCell();
-        else if (name == u"row")
+        else if (m_xml->isNamed("row"))
             startRow();
-        else if (name == u"dimension")
-            includeDimension(m_xml->attribute(u"ref"), m_dimension);
+        else if (m_xml->isNamed("dimension"))
+            includeDimension(m_xml->attribute("ref"), m_dimension);
     }
     return finish();
 }
 
 void SheetReader::startRow() {
-    const QStringView r = m_xml->attribute(u"r");
+    const QStringView r = m_xml->attribute("r");
     bool ok = true;
     const int row = r.isEmpty() ? m_row + 1 : r.toInt(&ok) - 1;
     if (!ok || row < 0 || row >= kMaxRows)
@@ -124,15 +123,15 @@ void SheetReader::startRow() {
 void SheetReader::startCell() {
     if (!m_inRow)
         refuse(QStringLiteral("una cella è fuori da ogni riga"));
-    const QStringView ref = m_xml->attribute(u"r");
+    const QStringView ref = m_xml->attribute("r");
     int column = m_column + 1, row = -1;
     if (!ref.isEmpty() && !parseReference(ref, column, row))
         refuse(QStringLiteral("il riferimento di cella \"%1\" non è valido").arg(ref));
     if (column >= kMaxColumns)
         refuse(QStringLiteral("una riga ha più di %1 colonne").arg(kMaxColumns));
     m_column = column;
-    m_type = m_xml->attribute(u"t").toString();
-    m_style = m_xml->attribute(u"s").toInt();
+    m_type = m_xml->attribute("t").toString();
+    m_style = m_xml->attribute("s").toInt();
     m_cells.include(m_row, column);
     readCellContent();
     const QString text = cellText();
@@ -142,25 +141,25 @@ void SheetReader::startCell() {
 
 // The value of the cell: the text of <v>, or of an inline string's <is>.
 void SheetReader::readCellContent() {
-    m_value.clear();
+    m_value.resize(0); // keeps the room for the next cell
     bool inValue = false;
     while (!m_xml->atEnd()) {
         switch (m_xml->next()) {
-        case QXmlStreamReader::StartElement:
-            if (m_xml->name() == u"is") {
-                m_value = XlsxPackage::readStringItem(*m_xml, u"is");
+        case XmlPart::Token::StartElement:
+            if (m_xml->isNamed("is")) {
+                m_value = XlsxPackage::readStringItem(*m_xml, "is");
                 break;
             }
-            inValue = m_xml->name() == u"v";
+            inValue = m_xml->isNamed("v");
             break;
-        case QXmlStreamReader::EndElement:
-            if (m_xml->name() == u"c")
+        case XmlPart::Token::EndElement:
+            if (m_xml->isNamed("c"))
                 return;
             inValue = false;
             break;
-        case QXmlStreamReader::Characters:
+        case XmlPart::Token::Text:
             if (inValue)
-                m_value += m_xml->xml().text();
+                m_xml->appendText(m_value);
             break;
         default:
             break;

@@ -86,8 +86,9 @@ private slots:
     void csvSplitsAndUnquotes() {
         QFETCH(QString, text);
         QFETCH(Rows, rows);
-        const GridTable table = readCsvText(text);
-        QCOMPARE(Rows{headerRow(table)} + dataRows(table), rows);
+        // The same splitting for decoded text and for Windows-1252 bytes split as they are.
+        for (const GridTable& table : {readCsvText(text), readCsvBytes(text.toLatin1())})
+            QCOMPARE(Rows{headerRow(table)} + dataRows(table), rows);
     }
 
     void csvThreeLinesGiveTwoDataRows() {
