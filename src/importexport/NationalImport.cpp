@@ -89,8 +89,7 @@ int NationalImport::run(const NationalImportPlan& plan) {
             QStringList lines;
             for (int i = first; i < end; ++i) {
                 const int row = plan.newRows[size_t(i)];
-                lines << grid.cell(NationalColumns::Surname, row) + u' ' +
-                             grid.cell(NationalColumns::FirstName, row);
+                lines << NationalValues::memberName(grid, row);
             }
             onWritten(lines);
         },

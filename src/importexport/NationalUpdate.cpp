@@ -75,8 +75,7 @@ int NationalUpdate::run(const NationalUpdatePlan& plan) {
             QStringList lines;
             for (int i = first; i < end; ++i) {
                 const int row = plan.matches[size_t(i)].row;
-                lines << QStringLiteral("* ") + grid.cell(NationalColumns::Surname, row) + u' ' +
-                             grid.cell(NationalColumns::FirstName, row);
+                lines << QStringLiteral("* ") + NationalValues::memberName(grid, row);
             }
             onWritten(lines);
         });

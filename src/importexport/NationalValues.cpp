@@ -128,6 +128,11 @@ std::optional<QString> payingCell(QStringView text) {
     return std::nullopt;
 }
 
+QString memberName(const GridTable& grid, int row) {
+    return grid.cell(NationalColumns::Surname, row) + u' ' +
+           grid.cell(NationalColumns::FirstName, row);
+}
+
 QString sexFromFiscalCode(const GridTable& grid, int row) {
     // The code the member was matched by: blanks around it do not shift its characters.
     const QStringView code = grid.cellView(FiscalCode, row).trimmed();

@@ -31,6 +31,9 @@ QString sexFromFiscalCode(const GridTable& grid, int row);
 // The school grade the update gives a member whose grade is now currentGrade.
 QString schoolGrade(const QString& currentGrade, QStringView qualification);
 
+// "surname name" of a row, as the lists of written members show it.
+QString memberName(const GridTable& grid, int row);
+
 // The parameters of the import's INSERT for a row (all but ID and MODDATA2).
 QVariantMap importParameters(const GridTable& grid, int row);
 // The parameters of the update's UPDATE for a row (all but ID and MODDATA2); a null value

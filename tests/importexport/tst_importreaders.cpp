@@ -172,6 +172,34 @@ private slots:
                  (Rows{{"Riga\r\nuno", "", ""}, {"", "", ""}, {"", "1,5", "a b"}}));
     }
 
+    // The worksheet's text as XML defines it: entities, references, CDATA, comments, line
+    // ends, and the same text when the part is read in several pieces.
+    void xlsxCellTextFollowsXml_data() {
+        QTest::addColumn<QByteArray>("content"); // of <c t="inlineStr"><is> in A1
+        QTest::addColumn<QString>("text");
+        QTest::newRow("entities and references")
+            << QByteArray("<t>&lt;a&gt; &amp; &quot;b&apos; &#233;&#x20AC;&#x1F600;</t>")
+            << QString("<a> & \"b' é€😀");
+        QTest::newRow("CDATA and comments")
+            << QByteArray("<t>a<!-- no --><![CDATA[<&b>]]>c</t>") << "a<&b>c";
+        QTest::newRow("line ends read as LF, CR by reference kept")
+            << QByteArray("<t>a\r\nb\rc&#13;</t>") << "a\nb\nc\r";
+        QTest::newRow("phonetic run left out")
+            << QByteArray("<r><t>Per</t></r><rPh><t>x</t></rPh><r><t>ché</t></r>") << "Perché";
+        const QString line = QString::fromUtf8("è€😀 &<\n").repeated(35000); // below the ratio cap
+        QByteArray escaped = line.toUtf8();
+        escaped.replace("&", "&amp;").replace("<", "&lt;").replace("\n", "\r\n");
+        QTest::newRow("long text over several reads") << "<t>" + escaped + "</t>" << line;
+    }
+    void xlsxCellTextFollowsXml() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        writeZip(path("text.xlsx"), minimalXlsx("<sheetData><row><c t=\"inlineStr\"><is>" +
+                                                content + "</is></c></row></sheetData>"));
+        const GridTable table = readImportFile(path("text.xlsx"), ImportFileKind::Spreadsheet);
+        QCOMPARE(table.cell(0, 1), text);
+    }
+
     void refusesHostileWorkbooks_data() {
         QTest::addColumn<ZipEntries>("entries");
         QTest::addColumn<QString>("reason");
@@ -202,6 +230,13 @@ private slots:
             << "XFE1";
         QTest::newRow("badly formed XML")
             << minimalXlsx("<sheetData><row><c><v>1</c></row></sheetData>") << "XML";
+        QTest::newRow("undeclared entity")
+            << minimalXlsx("<sheetData><row><c t=\"inlineStr\"><is><t>&x;</t></is></c></row>"
+                           "</sheetData>")
+            << "entità";
+        ZipEntries trailing = minimalXlsx("<sheetData/>");
+        trailing.back().second += "x";
+        QTest::newRow("text after the root") << trailing << "XML";
         ZipEntries noSheet = minimalXlsx("<sheetData/>");
         noSheet.pop_back();
         QTest::newRow("missing worksheet") << noSheet << "manca";
