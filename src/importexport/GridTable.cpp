@@ -15,12 +15,6 @@ constexpr int kStartRows = 2;
 // Offsets are 32 bits; larger texts are refused long before by the readers' caps.
 constexpr qsizetype kMaxText = qsizetype(UINT32_MAX) - 1;
 
-// Storage much larger than its content is copied to fit; a little slack is cheaper kept.
-template <typename Container> void fitToSize(Container& storage) {
-    if (storage.capacity() - storage.size() > storage.size() / 4)
-        storage.shrink_to_fit();
-}
-
 // The text of a large file is written once into fresh memory: huge pages take one page fault
 // per 2 MiB instead of one per 4 KiB, a fifth of the time of reading a CSV file.
 void adviseHugePages(void* first, size_t bytes) {
@@ -144,9 +138,13 @@ QChar* GridTable::Builder::appendSpace(qsizetype characters) {
 // The text is sized ahead of what is written (its tail unset) and cut to length at the end,
 // so that appending a cell's text is a plain copy.
 void GridTable::Builder::growText(qsizetype characters) {
-    m_table.m_text.resize(std::min(characters, kMaxText));
-    QChar* const text = m_table.m_text.data();
-    adviseHugePages(text + m_textUsed, size_t(m_table.m_text.size() - m_textUsed) * sizeof(QChar));
+    // Moved by hand, so that the new room is advised before the copy first touches it.
+    QString grown;
+    grown.resize(std::min(characters, kMaxText));
+    QChar* const text = grown.data();
+    adviseHugePages(text, size_t(grown.size()) * sizeof(QChar));
+    std::copy_n(m_table.m_text.constData(), m_textUsed, text);
+    m_table.m_text = std::move(grown);
     m_textEnd = text + m_textUsed;
 }
 
@@ -177,7 +175,7 @@ void GridTable::Builder::shiftColumns(int offset) {
 
 GridTable GridTable::Builder::finish(int columns, const std::vector<int>& gridRows) {
     m_table.m_text.truncate(m_textUsed);
-    fitToSize(m_table.m_text);
+    m_table.m_text.squeeze();
     GridTable table = std::move(m_table);
     table.m_columns = std::max(columns, 1);
     table.m_order.clear();
@@ -186,9 +184,9 @@ GridTable GridTable::Builder::finish(int columns, const std::vector<int>& gridRo
         table.m_order.push_back(stored < 0 ? kEmptyRow : std::uint32_t(stored));
     if (table.m_order.empty())
         table.m_order.push_back(kEmptyRow);
-    fitToSize(table.m_cellStart);
-    fitToSize(table.m_cellColumn);
-    fitToSize(table.m_rowStart);
+    table.m_cellStart.shrink_to_fit();
+    table.m_cellColumn.shrink_to_fit();
+    table.m_rowStart.shrink_to_fit();
     m_table = GridTable(1, 1);
     m_table.m_order.clear();
     m_textUsed = 0;

@@ -57,6 +57,9 @@ private:
 class GridTable::Builder {
 public:
     Builder();
+    // It writes through a pointer into its own text.
+    Builder(const Builder&) = delete;
+    Builder& operator=(const Builder&) = delete;
 
     // Starts the next stored row and returns its index.
     int startRow();

@@ -61,8 +61,8 @@ int hexValue(QChar c) {
 
 } // namespace
 
-QString readStringItem(XmlPart& xml, std::string_view itemElement) {
-    QString text;
+void readStringItem(XmlPart& xml, std::string_view itemElement, QString& text) {
+    text.resize(0); // keeps the room of the string before
     int phonetic = 0;
     bool inText = false;
     while (!xml.atEnd()) {
@@ -75,7 +75,7 @@ QString readStringItem(XmlPart& xml, std::string_view itemElement) {
         case XmlPart::Token::EndElement:
             if (xml.isNamed(itemElement)) {
                 decodeEscapes(text);
-                return text;
+                return;
             }
             if (xml.isNamed("rPh"))
                 --phonetic;
@@ -89,7 +89,6 @@ QString readStringItem(XmlPart& xml, std::string_view itemElement) {
             break;
         }
     }
-    return text;
 }
 
 XlsxWorkbook readWorkbook(ZipArchive& zip) {
@@ -127,8 +126,11 @@ std::vector<QString> readSharedStrings(ZipArchive& zip, const QString& part) {
         return strings;
     XmlPart xml(zip, part);
     while (!xml.atEnd()) {
-        if (xml.next() == XmlPart::Token::StartElement && xml.isNamed("si"))
-            strings.push_back(readStringItem(xml, "si"));
+        if (xml.next() != XmlPart::Token::StartElement || !xml.isNamed("si"))
+            continue;
+        QString text;
+        readStringItem(xml, "si", text);
+        strings.push_back(std::move(text));
     }
     return strings;
 }

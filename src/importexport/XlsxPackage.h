@@ -25,9 +25,9 @@ XlsxWorkbook readWorkbook(ZipArchive& zip);
 std::vector<QString> readSharedStrings(ZipArchive& zip, const QString& part);
 // For every cell format (the cells' "s" attribute), whether it shows a date.
 std::vector<bool> readDateStyles(ZipArchive& zip, const QString& part);
-// The text of the <t> elements of a string item (<si> or <is>, the current element),
-// leaving out phonetic runs; reads up to the item's end.
-QString readStringItem(XmlPart& xml, std::string_view itemElement);
+// Sets text to the text of the <t> elements of a string item (<si> or <is>, the current
+// element), leaving out phonetic runs; reads up to the item's end.
+void readStringItem(XmlPart& xml, std::string_view itemElement, QString& text);
 // Replaces the "_xHHHH_" escapes of OOXML strings by their characters.
 void decodeEscapes(QString& text);
 

@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
+// Room reserved is only address space until written; beyond this the text grows as read.
+constexpr qint64 kMaxReservedText = qint64(256) << 20;
 
 struct CellRange {
     int firstRow = kMaxRows, lastRow = -1, firstColumn = kMaxColumns, lastColumn = -1;
@@ -90,6 +92,8 @@ private:
 
 GridTable SheetReader::read() {
     m_xml = std::make_unique<XmlPart>(m_zip, m_workbook.firstSheetPart);
+    // The cells' text is never longer than the part: one room, no copies as it grows.
+    m_builder.reserveText(std::min(m_xml->size(), kMaxReservedText));
     while (!m_xml->atEnd()) {
         const XmlPart::Token token = m_xml->next();
         if (token == XmlPart::Token::EndElement && m_xml->isNamed("row"))
@@ -147,7 +151,7 @@ void SheetReader::readCellContent() {
         switch (m_xml->next()) {
         case XmlPart::Token::StartElement:
             if (m_xml->isNamed("is")) {
-                m_value = XlsxPackage::readStringItem(*m_xml, "is");
+                XlsxPackage::readStringItem(*m_xml, "is", m_value);
                 break;
             }
             inValue = m_xml->isNamed("v");

@@ -28,6 +28,8 @@ public:
     // a start and an end; the text between two tags may come as several Text tokens.
     Token next();
     bool atEnd() const { return m_token == Token::EndDocument; }
+    // The part's uncompressed size in bytes.
+    qint64 size() const { return m_entry->declaredSize(); }
     // Whether the current element has this local name (without namespace prefix).
     bool isNamed(std::string_view localName) const { return m_localName == localName; }
     // An attribute of the current start element by its local name; empty when it is

@@ -34,6 +34,7 @@ public:
     ~EntryDevice() override { zip_fclose(m_file); }
     bool isSequential() const override { return true; }
     QString failure() const override { return m_failure; }
+    qint64 declaredSize() const override { return m_declared; }
 
 protected:
     // Failures end the stream (-1) instead of throwing through the XML reader.

@@ -33,6 +33,8 @@ public:
     class Entry : public QIODevice {
     public:
         virtual QString failure() const = 0;
+        // The uncompressed size the archive declares (and reading holds it to).
+        virtual qint64 declaredSize() const = 0;
     };
     // Throws FileError when the entry is missing or refused before reading.
     std::unique_ptr<Entry> open(const QString& name);
