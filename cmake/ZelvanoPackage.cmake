@@ -28,6 +28,14 @@ execute_process(COMMAND gzip -9 -n -c ${packaging}/changelog
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${packaging}/changelog)
 install(FILES ${packaging}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zelvano)
+# The manual pages, compressed the same way.
+foreach(program zelvano zelvano-admin zelvano_ftpclient)
+    set(page ${packaging}/man/${program}.1)
+    execute_process(COMMAND gzip -9 -n -c ${page} OUTPUT_FILE ${CMAKE_BINARY_DIR}/${program}.1.gz
+                    COMMAND_ERROR_IS_FATAL ANY)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${page})
+    install(FILES ${CMAKE_BINARY_DIR}/${program}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME zelvano)

@@ -23,6 +23,7 @@ expect_file() { # MODE-PREFIX PATH
 }
 for program in zelvano zelvano-admin zelvano_ftpclient; do
     expect_file -rwxr-xr-x "usr/bin/$program"
+    expect_file -rw-r--r-- "usr/share/man/man1/$program.1.gz"
 done
 for file in schema.sql comuni_schema.sql comuni.csv README.md; do
     expect_file -rw-r--r-- "usr/share/zelvano/$file"
@@ -36,7 +37,8 @@ expect_file -rw-r--r-- usr/share/doc/zelvano/copyright
 expect_file -rw-r--r-- usr/share/doc/zelvano/changelog.gz
 # Nothing of the build (static libraries, tests, headers) and nothing outside /usr.
 stray=$(awk '{print $2}' <<<"$contents" | grep -v '/$' |
-    grep -Ev '^\./usr/(bin|share/(zelvano|applications|icons|metainfo|doc/zelvano))/' || true)
+    grep -Ev '^\./usr/(bin|share/(zelvano|applications|icons|metainfo|doc/zelvano|man/man1))/' ||
+    true)
 [ -z "$stray" ] || fail "unexpected files: $stray"
 # Installed programs carry no symbols of the build.
 dpkg-deb -x "$deb" "$out/root"
