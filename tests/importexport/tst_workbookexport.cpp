@@ -3,10 +3,9 @@
 #include "importexport/WorkbookExport.h"
 #include "importexport/XlsxReader.h"
 #include "support/FakeDesktop.h"
+#include "support/OutsideTools.h"
 
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -169,26 +168,17 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, OpenInExcel(smallTable(), folder, refusing));
     }
 
-    // The spreadsheet program opens what we write: LibreOffice converts it to CSV.
+    // The spreadsheet program opens what we write.
     void libreOfficeOpensTheWorkbook() {
-        QString office = QStandardPaths::findExecutable("soffice");
-        if (office.isEmpty())
-            office = QStandardPaths::findExecutable("libreoffice");
-        if (office.isEmpty())
-            QSKIP("LibreOffice is not installed");
+        ZELVANO_REQUIRE_TOOL(OutsideTools::libreOffice(), "LibreOffice");
         FakeDesktop desktop;
         QVERIFY(StringGridToExcelSheet(smallTable(), "Tabella risultati",
                                        dir.filePath("Anteprima.xlsx"), false, desktop));
-        const QString profile = QUrl::fromLocalFile(dir.filePath("profile")).toString();
-        QProcess process;
-        process.start(office, {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                               "csv:Text - txt - csv (StarCalc):44,34,76", "--outdir",
-                               dir.filePath("csv"), dir.filePath("Anteprima1.xlsx")});
-        QVERIFY(process.waitForFinished(120000));
-        QFile csv(dir.filePath("csv/Anteprima1.csv"));
-        QVERIFY2(csv.open(QIODevice::ReadOnly), process.readAllStandardError().constData());
-        QCOMPARE(QString::fromUtf8(csv.readAll()).split('\n').value(1),
-                 "1,00123,2024-01-05,Rossi Mario,TROVATO");
+        QString error;
+        const QList<QStringList> rows =
+            OutsideTools::spreadsheetRows(dir.filePath("Anteprima1.xlsx"), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.value(1), (QStringList{"1", "00123", "2024-01-05", "Rossi Mario", "TROVATO"}));
     }
 };
 

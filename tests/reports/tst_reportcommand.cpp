@@ -2,10 +2,10 @@
 // installation's templates printed to PDF, a list to CSV, and the failures it reports.
 #include "admin/DemoInstallation.h"
 #include "data/Connection.h"
+#include "support/OutsideTools.h"
 #include "support/TestDatabase.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -31,13 +31,6 @@ Outcome admin(const QStringList& args) {
             QString::fromUtf8(process.readAllStandardError())};
 }
 
-QString pdfText(const QString& path) {
-    QProcess extract;
-    extract.start(QStringLiteral("pdftotext"), {"-layout", path, "-"});
-    extract.waitForFinished(30000);
-    return QString::fromUtf8(extract.readAllStandardOutput());
-}
-
 } // namespace
 
 class TestReportCommand : public QObject {
@@ -59,8 +52,7 @@ private slots:
     void theDemoTemplatesPrintWithoutADisplay() {
         QFETCH(QString, file);
         QFETCH(QString, expected);
-        if (QStandardPaths::findExecutable("pdftotext").isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+        ZELVANO_REQUIRE_TOOL(OutsideTools::pdftotext(), "pdftotext (poppler-utils)");
         if (!m_demoCreated) {
             DemoInstallation::create(m_demo.path(), 40);
             m_demoCreated = true;
@@ -71,7 +63,9 @@ private slots:
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(!run.err.contains("Avviso"), qPrintable(run.err)); // the template is clean
         QVERIFY(run.out.startsWith("Report scritto: " + out));
-        const QString text = pdfText(out);
+        QString error;
+        const QString text = OutsideTools::pdfText(out, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         QVERIFY2(text.contains(expected), qPrintable(text.left(2000)));
         QVERIFY(!text.contains('[')); // every expression filled in
     }

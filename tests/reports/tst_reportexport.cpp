@@ -4,9 +4,8 @@
 #include "SmallPng.h"
 #include "common/AppError.h"
 #include "reports/ReportExport.h"
+#include "support/OutsideTools.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -84,17 +83,14 @@ private slots:
     }
 
     void pdfHoldsEveryRowOnItsPage() {
-        const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-        if (pdftotext.isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+        ZELVANO_REQUIRE_TOOL(OutsideTools::pdftotext(), "pdftotext (poppler-utils)");
         const QString path = m_dir.filePath("elenco.pdf");
         int progressCalls = 0;
         ReportExport::writePdf(m_report, path, [&](int, int) { ++progressCalls; });
         QCOMPARE(progressCalls, 3);
-        QProcess extract;
-        extract.start(pdftotext, {"-layout", path, "-"});
-        QVERIFY(extract.waitForFinished(30000));
-        const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+        QString error;
+        const QString text = OutsideTools::pdfText(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         const QStringList pages = text.split(u'\f', Qt::SkipEmptyParts);
         QCOMPARE(pages.size(), 3);
         QVERIFY(pages[0].contains("Elenco iscritti"));

@@ -7,9 +7,13 @@
 
 namespace {
 
-QByteArray currentTestFunction() {
+// "function(data row)": answers belong to one run of one test function.
+QByteArray currentTestRun() {
     const char* name = QTest::currentTestFunction();
-    return name ? QByteArray(name) : QByteArray();
+    if (!name)
+        return {};
+    const char* row = QTest::currentDataTag();
+    return row ? QByteArray(name) + '(' + row + ')' : QByteArray(name) + "()";
 }
 
 } // namespace
@@ -31,18 +35,28 @@ void FakePrompter::fail(const QString& message) const {
 }
 
 void FakePrompter::checkLeftovers() {
-    if (m_answers.isEmpty() || m_answersQueuedIn == currentTestFunction())
+    if (m_answers.isEmpty() || m_answersQueuedIn == currentTestRun())
         return;
+    failOnLeftovers();
+}
+
+void FakePrompter::failOnLeftovers() {
     const int left = m_answers.size();
     m_answers.clear();
-    fail(QStringLiteral("%1 answer(s) queued in %2() were never used")
+    fail(QStringLiteral("%1 answer(s) queued in %2 were never used")
              .arg(left)
              .arg(QString::fromLatin1(m_answersQueuedIn)));
 }
 
+void FakePrompter::clear() {
+    if (!m_answers.isEmpty())
+        failOnLeftovers();
+    m_calls.clear();
+}
+
 void FakePrompter::queue(const QVariant& answer) {
     checkLeftovers();
-    m_answersQueuedIn = currentTestFunction();
+    m_answersQueuedIn = currentTestRun();
     m_answers << answer;
 }
 

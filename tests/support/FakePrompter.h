@@ -11,7 +11,8 @@
 // Records every dialog the code under test asks for and answers from a script.
 // A question or dialog without a queued answer fails the test (queue answerNo() or
 // answerCancel() where that is the answer meant), and so do answers that no dialog used:
-// checked when the prompter is first used in another test function, and when it ends.
+// checked when the prompter is first used in another test function or data row, when its
+// calls are cleared, and when it ends.
 class FakePrompter : public Prompter {
 public:
     enum class Kind { Warning, Information, Error, Question, Message, OpenFile, SaveFile,
@@ -34,8 +35,8 @@ public:
     void answerCancel() { queue(QVariant()); }
 
     const QList<Call>& calls() const { return m_calls; }
-    // Forgets the calls and drops the queued answers on purpose.
-    void clear() { m_calls.clear(); m_answers.clear(); }
+    // Forgets the calls; answers still queued fail the test (they were never asked for).
+    void clear();
     bool hasPendingAnswers() const { return !m_answers.isEmpty(); }
     // The last call; an empty message when nothing was asked.
     Call last() const { return m_calls.isEmpty() ? Call{Kind::Message, {}, {}} : m_calls.last(); }
@@ -75,8 +76,9 @@ private:
     std::optional<QString> nextText(const QString& dialog);
     // Fails when answers queued in an earlier test function are still waiting.
     void checkLeftovers();
+    void failOnLeftovers();
     void fail(const QString& message) const;
     QList<Call> m_calls;
     QList<QVariant> m_answers;
-    QByteArray m_answersQueuedIn; // the test function that queued m_answers
+    QByteArray m_answersQueuedIn; // the test function and data row that queued m_answers
 };
