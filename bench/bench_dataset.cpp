@@ -1,7 +1,8 @@
-// Opening, filtering and sorting 100,000 members in the Dataset, each against its raw
-// limit: the open against a bare forward-only QSqlQuery and the client API's own fetch of
+// Opening, filtering, sorting and saving 100,000 members in the Dataset, each against its
+// raw limit: the open against a bare forward-only QSqlQuery and the client API's own fetch of
 // the same rows, its memory against the raw size of the values, the filter and the sort
-// against plain loops over the surnames copied once into a vector.
+// against plain loops over the surnames copied once into a vector, a bulk save against the
+// same updates by ID run bare on the connection.
 #include "BenchDatabase.h"
 #include "BenchLoops.h"
 #include "FirebirdClientFetch.h"
@@ -106,6 +107,60 @@ void BM_RawSortOfSurnames(benchmark::State& state) {
     }
 }
 
+// A bulk save: kBulkSaved members changed and held in cached updates, then applied in one
+// transaction, as the office and role updates save them.
+constexpr int kBulkSaved = 5000;
+
+QString bulkNote(int round) {
+    return QStringLiteral("giro %1").arg(round);
+}
+
+void checkBulkSaved(benchmark::State& state, const QString& note) {
+    state.PauseTiming();
+    checkRows(state, expectedRows(QStringLiteral("SELECT ID FROM ISC WHERE NOTE = '%1'").arg(note)),
+              kBulkSaved);
+    state.ResumeTiming();
+}
+
+void BM_BulkSaveOfMembers(benchmark::State& state) {
+    state.SetLabel("baseline BM_BareUpdatesById");
+    OpenMembers m(kMembers);
+    int round = 0;
+    for (auto _ : state) {
+        const QString note = bulkNote(++round);
+        m.isc.setCachedUpdates(true);
+        for (int position = 0; position < kBulkSaved; ++position) {
+            m.isc.setCurrentPosition(position);
+            m.isc.edit();
+            m.isc.setValue(QStringLiteral("NOTE"), note);
+            m.isc.post();
+        }
+        benchConnection().runInTransaction([&] { m.isc.applyUpdates(); });
+        m.isc.commitUpdates();
+        m.isc.setCachedUpdates(false);
+        checkBulkSaved(state, note);
+    }
+}
+
+void BM_BareUpdatesById(benchmark::State& state) {
+    QVariantList ids;
+    {
+        const OpenMembers m(kMembers);
+        for (int position = 0; position < kBulkSaved; ++position)
+            ids << m.isc.valueAt(position, m.isc.fieldIndex(QStringLiteral("ID")));
+    }
+    int round = 0;
+    for (auto _ : state) {
+        const QString note = QStringLiteral("nudo ") + bulkNote(++round);
+        benchConnection().runInTransaction([&] {
+            for (const QVariant& id : ids)
+                benchConnection().execute(QStringLiteral("UPDATE ISC SET NOTE = ? WHERE ID = ?"),
+                                          {note, id});
+        });
+        checkBulkSaved(state, note);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_MemoryOfOpenMembers)
@@ -128,6 +183,15 @@ BENCHMARK(BM_RawScanSurnamePrefix)
     ->Iterations(10);
 BENCHMARK(BM_SortBySurname)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Iterations(5);
 BENCHMARK(BM_RawSortOfSurnames)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(5);
+
+BENCHMARK(BM_BulkSaveOfMembers)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Iterations(5);
+BENCHMARK(BM_BareUpdatesById)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->Iterations(5);
