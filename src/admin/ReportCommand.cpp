@@ -16,8 +16,8 @@ namespace {
 
 using namespace AdminArgs;
 
-// The data module asks its questions only when rows are deleted, which a report never does;
-// without a window any dialog is a failure.
+// The data module asks its questions only when rows are written or deleted, which a report
+// never does; without a window any dialog is a failure.
 class NoDialogs : public Prompter {
 public:
     void warning(const QString&, const QString& text) override { refuse(text); }
@@ -25,6 +25,9 @@ public:
     void error(const QString&, const QString& text) override { refuse(text); }
     bool question(const QString&, const QString& text) override { refuse(text); }
     void message(const QString& text) override { refuse(text); }
+    std::optional<int> choose(const QString&, const QString& text, const QStringList&) override {
+        refuse(text);
+    }
     std::optional<QString> openFile(const QString& caption, const QString&,
                                     const QString&) override {
         refuse(caption);

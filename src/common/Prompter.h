@@ -22,6 +22,10 @@ public:
     virtual bool question(const QString& caption, const QString& text) = 0;
     // A plain notice without caption.
     virtual void message(const QString& text) = 0;
+    // A question answered by one of the given choices, one button each; the index of the
+    // chosen one, nullopt when the box is closed without a choice.
+    virtual std::optional<int> choose(const QString& caption, const QString& text,
+                                      const QStringList& choices) = 0;
 
     // File dialogs; filter uses Qt's syntax ("Testo (*.txt);;Tutti i files (*.*)").
     // nullopt when the operator cancels.

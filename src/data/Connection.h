@@ -69,6 +69,11 @@ public:
     template <typename Work>
     void runInTransaction(Work&& work);
 
+    // True while a unit runs again after a lost connection. Its first run may have reached
+    // the database all the same (a commit whose answer was lost on the way), so a write that
+    // now finds its work already done must not take it for someone else's.
+    bool isRepeatingUnit() const { return m_repeating; }
+
     // Asked when the server is found gone; true means "attach again and retry".
     std::function<bool()> onConnectionLost;
     // Told when database work starts and ends (the wait cursor).
@@ -91,6 +96,11 @@ private:
         ~UnitDepth() { --m_depth; }
         int& m_depth;
     };
+    struct RepeatScope {
+        explicit RepeatScope(bool& repeating) : m_repeating(repeating) {}
+        ~RepeatScope() { m_repeating = false; }
+        bool& m_repeating;
+    };
     struct BusyScope {
         explicit BusyScope(Connection& c);
         ~BusyScope();
@@ -103,6 +113,7 @@ private:
     State m_state = State::Disconnected;
     bool m_inTransaction = false;
     int m_unitDepth = 0;
+    bool m_repeating = false;
     ColumnKinds m_kinds;
 };
 
@@ -112,6 +123,7 @@ auto Connection::runUnit(Work&& work) -> decltype(work()) {
         return work();
     UnitDepth depth(m_unitDepth);
     BusyScope busy(*this);
+    RepeatScope repeat(m_repeating);
     for (;;) {
         try {
             ensureAttached();
@@ -119,6 +131,7 @@ auto Connection::runUnit(Work&& work) -> decltype(work()) {
         } catch (const ConnectionLostError& lost) {
             if (!recover())
                 throw ConnectionAbandonedError(kLostMessage + QStringLiteral(".\n") + lost.message());
+            m_repeating = true;
         }
     }
 }

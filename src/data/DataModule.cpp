@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "ConflictQuestions.h"
 #include "DatabaseError.h"
 #include "common/Clock.h"
 #include "common/Prompter.h"
@@ -40,6 +41,7 @@ DataModule::DataModule(Prompter& prompter, QObject* parent)
     bindSchoolAndClassRules();
     bindListRules();
     bindPollRules();
+    bindConflictRules();
 }
 
 DataModule::~DataModule() = default;
@@ -73,8 +75,7 @@ void DataModule::save(Dataset& dataset) {
     try {
         dataset.edit();
         dataset.post();
-        // A lost connection retries this whole transaction with the same held change.
-        Conn.runInTransaction([&] { dataset.applyUpdates(); });
+        applyHeldChanges(dataset);
         dataset.commitUpdates();
     } catch (const ConnectionAbandonedError& abandoned) {
         dataset.setCachedUpdates(false); // the row as it is in the database
@@ -87,6 +88,19 @@ void DataModule::save(Dataset& dataset) {
         throw;
     }
     dataset.setCachedUpdates(false);
+}
+
+void DataModule::applyHeldChanges(Dataset& dataset) {
+    for (;;) {
+        try {
+            // A lost connection retries this whole transaction with the same held changes.
+            Conn.runInTransaction([&] { dataset.applyUpdates(); });
+            return;
+        } catch (const RowConflictError& conflict) {
+            // Rolled back; no question is asked while a transaction is open.
+            dataset.resolveConflict(conflict);
+        }
+    }
 }
 
 void DataModule::OpenConnToComuni(const DatabaseTarget& comuni) {
@@ -237,6 +251,20 @@ void DataModule::bindPollRules() {
 
     for (Dataset* ds : {&POLL, &POLLRIS, &POLLUSER, &POLLLOG, &POLLVOTI})
         ds->hooks.afterRefresh = [ds] { ds->selection().clear(); };
+}
+
+void DataModule::bindConflictRules() {
+    // The change stamp is the program's own: the latest save's day simply wins.
+    ISC.setUnguardedColumns({QStringLiteral("MODDATA2")});
+    for (Dataset* ds : {&ISC, &SCU, &CLA, &UTN, &MSG, &LISTEDES, &POLL, &POLLRIS, &POLLUSER,
+                        &POLLLOG, &POLLVOTI, &QUA}) {
+        ds->hooks.onConflict = [this, ds](const RowConflictError& conflict) {
+            return ConflictQuestions::askWhichToKeep(m_prompter, *ds, conflict);
+        };
+        ds->hooks.onRowGone = [this, ds](const RowConflictError& gone) {
+            ConflictQuestions::tellRowGone(m_prompter, *ds, gone);
+        };
+    }
 }
 
 QVariant DataModule::pollShare(RowId row) const {

@@ -50,6 +50,10 @@ public:
     // rule reverts the row, as the members' does). A lost connection retries the whole
     // transaction with the same change; when the operator gives up, the row shows the
     // database's values again and ConnectionAbandonedError says the change was not saved.
+    // An update writes its columns only while they hold what was read: when someone else
+    // changed one of them meanwhile, the transaction rolls back, the operator chooses his
+    // value or the stored one, and the transaction runs again; a row deleted meanwhile is
+    // said and leaves the dataset, with nothing written (OperationAborted).
     void save(Dataset& dataset);
     void SaveISC() { save(ISC); }
     void SaveSCU() { save(SCU); }
@@ -89,6 +93,9 @@ private:
     void bindSchoolAndClassRules();
     void bindListRules();
     void bindPollRules();
+    // Every dataset that writes asks the operator about rows changed or deleted meanwhile.
+    void bindConflictRules();
+    void applyHeldChanges(Dataset& dataset);
     // The new row's key from the generator, then fill (when given) sets its other values.
     void bindGeneratedKey(Dataset& dataset, const QString& generator, const QString& column,
                           std::function<void()> fill = {});

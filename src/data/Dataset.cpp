@@ -19,6 +19,16 @@ QString keyText(const QVariantList& values) {
     return parts.join(QChar(0x1f));
 }
 
+// A refusal of the data by the database, what the error rules (revert the row, replace the
+// message) are meant for: neither a failed connection nor a row changed meanwhile, which
+// have their own handling.
+bool isRefusal(const DatabaseError& error) {
+    return !error.isConnectionFailure() && !dynamic_cast<const RowConflictError*>(&error);
+}
+
+// Rounds of writing a change again on top of a row that others changed in other columns.
+constexpr int kRebaseRounds = 3;
+
 } // namespace
 
 Dataset::Dataset(Connection& connection, QString name, QString table, QStringList keyColumns,
@@ -205,6 +215,14 @@ bool Dataset::isWritable(int column) const {
     const DatasetField& f = m_fields[column];
     return !f.calculated && !m_table.isEmpty() &&
            f.table.compare(m_table, Qt::CaseInsensitive) == 0;
+}
+
+bool Dataset::isUnguarded(int column) const {
+    return m_unguarded.contains(m_fields[column].name, Qt::CaseInsensitive);
+}
+
+bool Dataset::isGuarded(int column) const {
+    return isWritable(column) && !m_keyIndexes.contains(column) && !isUnguarded(column);
 }
 
 void Dataset::addCalculatedField(const QString& name, QMetaType type, Calculation calculation) {
@@ -437,9 +455,9 @@ void Dataset::post() {
     try {
         RowWriter::checkRequired(*this, m_buffer);
         if (!m_cachedUpdates)
-            writeRow(kind, m_buffer, m_rows[row]);
+            writeEditedRow(kind, row);
     } catch (const DatabaseError& e) {
-        if (!e.isConnectionFailure() && hooks.onPostError && hooks.onPostError(e)) {
+        if (isRefusal(e) && hooks.onPostError && hooks.onPostError(e)) {
             cancel();
             throw OperationAborted();
         }
@@ -490,8 +508,12 @@ bool Dataset::deleteRow() {
             m_connection.runInTransaction([&] {
                 if (hooks.deleteDependents)
                     hooks.deleteDependents();
-                writeRow(PendingChange::Deleted, m_rows[row], m_rows[row]);
+                deleteStoredRow(row, m_rows[row]);
             });
+        } catch (const RowConflictError& gone) {
+            // Someone else deleted it first: it leaves the list all the same.
+            if (hooks.onRowGone)
+                hooks.onRowGone(gone);
         } catch (const DatabaseError& e) {
             handleError(e);
             throw;
@@ -524,19 +546,164 @@ void Dataset::removeFromVisible(RowId row) {
 
 // ---------------------------------------------------------------- writing
 
-void Dataset::writeRow(PendingChange::Kind kind, const SqlRow& values, const SqlRow& original) {
-    const RowWriter::Statement st =
-        kind == PendingChange::Inserted   ? RowWriter::insert(*this, values)
-        : kind == PendingChange::Modified ? RowWriter::update(*this, values, original)
-                                          : RowWriter::remove(*this, original);
-    if (st.sql.isEmpty())
-        return; // nothing changed
-    const int affected = m_connection.execute(st.sql, st.params);
-    if (kind != PendingChange::Inserted && affected == 0) {
-        throw DatabaseError(QStringLiteral("Il record di %1 non è più presente nel database: "
-                                           "è stato modificato o eliminato da un altro utente.")
-                                .arg(m_table));
+void Dataset::writeRow(PendingChange::Kind kind, RowId row, SqlRow& values, SqlRow& original) {
+    switch (kind) {
+    case PendingChange::Inserted: {
+        const RowWriter::Statement st = RowWriter::insert(*this, values);
+        m_connection.execute(st.sql, st.params);
+        return;
     }
+    case PendingChange::Modified:
+        updateStoredRow(row, values, original);
+        return;
+    case PendingChange::Deleted:
+        deleteStoredRow(row, original);
+        return;
+    }
+}
+
+void Dataset::updateStoredRow(RowId row, SqlRow& values, SqlRow& original) {
+    for (int round = 0; round < kRebaseRounds; ++round) {
+        const RowWriter::Statement st = RowWriter::update(*this, values, original);
+        if (st.sql.isEmpty() || m_connection.execute(st.sql, st.params) > 0)
+            return;
+        // Matched nothing: the row is gone, or a column this change writes holds something
+        // else now. Columns that hold what this change writes (also what a first run of a
+        // repeated unit wrote) are no conflict, nor are other columns: those need no question.
+        const SqlRow stored = storedRow(original);
+        QVector<int> changed = RowWriter::changedColumns(*this, values, original);
+        if (stored.isEmpty()) {
+            changed.removeIf([this](int i) { return isUnguarded(i); }); // not typed
+            throw conflict(RowConflictError::Write::Update, row, values, stored, changed);
+        }
+        QVector<int> meanwhile;
+        for (const int i : changed) {
+            if (isGuarded(i) && !sameValue(stored[i], original[i]) &&
+                !sameValue(stored[i], values[i]))
+                meanwhile << i;
+        }
+        if (!meanwhile.isEmpty())
+            throw conflict(RowConflictError::Write::Update, row, values, stored, meanwhile);
+        rebaseOnStored(row, values, original, stored, {});
+    }
+    throw DatabaseError(QStringLiteral("Il record di %1 non si può salvare: il database non vi "
+                                       "ritrova i valori letti. Aggiorna i dati e riprova.")
+                            .arg(m_table));
+}
+
+void Dataset::deleteStoredRow(RowId row, const SqlRow& original) {
+    const RowWriter::Statement st = RowWriter::remove(*this, original);
+    // A repeated unit that finds the row gone may be looking at its own first run.
+    if (m_connection.execute(st.sql, st.params) == 0 && !m_connection.isRepeatingUnit())
+        throw conflict(RowConflictError::Write::Delete, row, original, {}, {});
+}
+
+void Dataset::writeEditedRow(PendingChange::Kind kind, RowId row) {
+    for (;;) {
+        try {
+            writeRow(kind, row, m_buffer, m_rows[row]);
+            return;
+        } catch (const RowConflictError& conflict) {
+            resolveConflict(conflict);
+        }
+    }
+}
+
+SqlRow Dataset::storedRow(const SqlRow& original) {
+    const RowWriter::Statement st = RowWriter::reread(*this, original);
+    const SqlResult result = m_connection.select(st.sql, st.params);
+    if (result.rows.empty())
+        return {};
+    SqlRow stored = original;
+    int k = 0;
+    for (int i = 0; i < stored.size(); ++i) {
+        if (isWritable(i))
+            stored[i] = result.rows.front()[k++];
+    }
+    return stored;
+}
+
+void Dataset::rebaseOnStored(RowId row, SqlRow& values, SqlRow& original, const SqlRow& stored,
+                             const QVector<int>& takeStored) {
+    SqlRow merged = stored;
+    for (int i = 0; i < merged.size(); ++i) {
+        if (!isWritable(i))
+            merged[i] = values[i];
+    }
+    for (const int i : RowWriter::changedColumns(*this, values, original)) {
+        if (!takeStored.contains(i))
+            merged[i] = values[i];
+    }
+    original = stored;
+    values = std::move(merged);
+    notifyRowChanged(row);
+}
+
+RowConflictError Dataset::conflict(RowConflictError::Write write, RowId row, const SqlRow& mine,
+                                   const SqlRow& stored, const QVector<int>& columns) const {
+    // The rules of a data module name the row and ask; this text serves a dataset without them.
+    QString message;
+    if (write == RowConflictError::Write::Delete) {
+        message = QStringLiteral("Il record di %1 era già stato eliminato da un altro utente.")
+                      .arg(m_table);
+    } else if (stored.isEmpty()) {
+        message = QStringLiteral("Il record di %1 è stato eliminato da un altro utente: le "
+                                 "modifiche non sono state salvate.")
+                      .arg(m_table);
+    } else {
+        QStringList names;
+        for (const int i : columns)
+            names << m_fields[i].name;
+        message = QStringLiteral("Il record di %1 è stato modificato da un altro utente (%2): "
+                                 "le modifiche non sono state salvate.")
+                      .arg(m_table, names.join(QStringLiteral(", ")));
+    }
+    return RowConflictError(write, row, mine, stored, columns, message);
+}
+
+void Dataset::resolveConflict(const RowConflictError& conflict) {
+    if (conflict.rowGone()) {
+        dropGoneRow(conflict);
+        return;
+    }
+    if (!hooks.onConflict)
+        throw conflict;
+    const std::optional<ConflictChoice> choice = hooks.onConflict(conflict);
+    if (!choice)
+        throw OperationAborted(); // decided later: the change stays unsaved
+    const auto [values, original] = heldChange(conflict.row());
+    rebaseOnStored(conflict.row(), *values, *original, conflict.stored(),
+                   *choice == ConflictChoice::TakeStored ? conflict.columns() : QVector<int>());
+}
+
+std::pair<SqlRow*, SqlRow*> Dataset::heldChange(RowId row) {
+    if (row == m_editRow)
+        return {&m_buffer, &m_rows[row]};
+    const auto held = std::find_if(m_log.begin(), m_log.end(),
+                                   [row](const PendingChange& c) { return c.row == row; });
+    if (held == m_log.end())
+        throw AppError(
+            QStringLiteral("%1: nessuna modifica in sospeso per il record.").arg(m_name));
+    return {&m_rows[row], &held->original};
+}
+
+void Dataset::dropGoneRow(const RowConflictError& gone) {
+    if (hooks.onRowGone)
+        hooks.onRowGone(gone);
+    const RowId row = gone.row();
+    std::erase_if(m_log, [row](const PendingChange& c) { return c.row == row; });
+    if (gone.write() == RowConflictError::Write::Delete)
+        return; // already out of the list; the rest can be written
+    // Nothing of this save is written: the other held changes go back too.
+    if (m_editRow == row)
+        cancel();
+    cancelUpdates();
+    m_alive[row] = 0;
+    m_selection.deselect(row);
+    removeFromVisible(row);
+    if (!hooks.onRowGone)
+        throw gone;
+    throw OperationAborted();
 }
 
 void Dataset::recordChange(PendingChange::Kind kind, RowId row) {
@@ -563,11 +730,8 @@ void Dataset::applyUpdates() {
     if (hooks.beforeApplyUpdates)
         hooks.beforeApplyUpdates();
     try {
-        for (const PendingChange& change : m_log) {
-            const SqlRow& current = m_rows[change.row];
-            writeRow(change.kind, current,
-                     change.kind == PendingChange::Inserted ? current : change.original);
-        }
+        for (PendingChange& change : m_log)
+            writeRow(change.kind, change.row, m_rows[change.row], change.original);
     } catch (const DatabaseError& e) {
         handleError(e);
         throw;
@@ -633,7 +797,7 @@ void Dataset::takeBackCurrentChange() {
 void Dataset::handleError(const DatabaseError& error) {
     // A failed attachment says nothing about the data: the rules meant for refusals (revert
     // the row, replace the message) must not act on it.
-    if (hooks.onError && !error.isConnectionFailure())
+    if (hooks.onError && isRefusal(error))
         hooks.onError(error);
 }
 

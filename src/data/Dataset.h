@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RowConflict.h"
 #include "RowSelection.h"
 #include "SqlTypes.h"
 
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class Connection;
@@ -39,6 +41,12 @@ struct DatasetHooks {
     std::function<void(const DatabaseError&)> onError;
     // A refused post; true when handled: the operation is then abandoned silently.
     std::function<bool(const DatabaseError&)> onPostError;
+    // A write found columns that someone else changed meanwhile (named in the error, with the
+    // stored values and the ones being written): which values to keep. nullopt leaves the
+    // change unsaved and ends the operation silently. Without this rule the error is thrown.
+    std::function<std::optional<ConflictChoice>(const RowConflictError&)> onConflict;
+    // A write found its row deleted meanwhile; told before the row leaves the dataset.
+    std::function<void(const RowConflictError&)> onRowGone;
     std::function<bool()> beforeRefresh;       // false: the refresh is skipped silently
     std::function<void()> afterRefresh;
 };
@@ -73,6 +81,13 @@ public:
     const QVector<int>& keyIndexes() const { return m_keyIndexes; }
     // True for a column written back to the dataset's table.
     bool isWritable(int column) const;
+    // Written columns that an update writes without checking that they still hold the value
+    // read: stamps the program sets at every save, where the latest one simply wins.
+    void setUnguardedColumns(const QStringList& columns) { m_unguarded = columns; }
+    bool isUnguarded(int column) const;
+    // True for a written column that an update changes only while it still holds the value
+    // read: every written column but the key and the unguarded ones.
+    bool isGuarded(int column) const;
 
     // --- Query
     const QString& sql() const { return m_sql; }
@@ -170,6 +185,12 @@ public:
     void cancelUpdates();
     // Cancels a pending edit and reverts the held changes.
     void cancelPendingChanges();
+    // After applyUpdates failed with RowConflictError and its transaction rolled back: asks
+    // onConflict and puts the held change on top of the row as stored now, so that applying
+    // again writes what was chosen. A row deleted meanwhile leaves the dataset: a held delete
+    // is dropped (applying again writes the rest); a held update ends the save, every held
+    // change put back and onRowGone told (OperationAborted; without the rule, the error).
+    void resolveConflict(const RowConflictError& conflict);
     // After a failed apply: reverts the held changes but puts the current row's own change
     // back into the edit buffer, as it was before its post, so that what was typed stays.
     void takeBackCurrentChange();
@@ -216,7 +237,22 @@ private:
     void createRow(int position);
     void insertRow(bool atEnd);
     void requireActive() const;
-    void writeRow(PendingChange::Kind kind, const SqlRow& values, const SqlRow& original);
+    // Writes one change; values and original are those of an update, which may be put on top
+    // of the stored row when only other columns changed meanwhile.
+    void writeRow(PendingChange::Kind kind, RowId row, SqlRow& values, SqlRow& original);
+    void updateStoredRow(RowId row, SqlRow& values, SqlRow& original);
+    void deleteStoredRow(RowId row, const SqlRow& original);
+    // Writes the row being edited at once, asking about columns changed meanwhile.
+    void writeEditedRow(PendingChange::Kind kind, RowId row);
+    // The written columns as the database holds them now; empty when the row is gone.
+    SqlRow storedRow(const SqlRow& original);
+    void rebaseOnStored(RowId row, SqlRow& values, SqlRow& original, const SqlRow& stored,
+                        const QVector<int>& takeStored);
+    std::pair<SqlRow*, SqlRow*> heldChange(RowId row);
+    // Returns only for a held delete.
+    void dropGoneRow(const RowConflictError& gone);
+    RowConflictError conflict(RowConflictError::Write write, RowId row, const SqlRow& mine,
+                              const SqlRow& stored, const QVector<int>& columns) const;
     void recordChange(PendingChange::Kind kind, RowId row);
     void revert(const PendingChange& change);
     void removeFromVisible(RowId row);
@@ -230,6 +266,7 @@ private:
     QString m_table;
     QStringList m_keyColumns;
     QVector<int> m_keyIndexes;
+    QStringList m_unguarded;
 
     QString m_sql;
     SqlParams m_params;

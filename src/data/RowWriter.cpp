@@ -2,14 +2,9 @@
 
 #include "DatabaseError.h"
 #include "Dataset.h"
+#include "VariantCompare.h"
 
 namespace {
-
-bool sameValue(const QVariant& a, const QVariant& b) {
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    return a == b;
-}
 
 QString keyCondition(const Dataset& dataset, const SqlRow& original, QVariantList& params) {
     if (dataset.keyIndexes().isEmpty() || dataset.keyIndexes().contains(-1)) {
@@ -52,18 +47,32 @@ Statement insert(const Dataset& dataset, const SqlRow& values) {
             params};
 }
 
+QVector<int> changedColumns(const Dataset& dataset, const SqlRow& values, const SqlRow& original) {
+    QVector<int> changed;
+    for (int i = 0; i < values.size(); ++i) {
+        if (dataset.isWritable(i) && !sameValue(values[i], original[i]))
+            changed << i;
+    }
+    return changed;
+}
+
 Statement update(const Dataset& dataset, const SqlRow& values, const SqlRow& original) {
+    const QVector<int> changed = changedColumns(dataset, values, original);
+    if (changed.isEmpty())
+        return {};
     QStringList assignments;
     QVariantList params;
-    for (int i = 0; i < values.size(); ++i) {
-        if (!dataset.isWritable(i) || sameValue(values[i], original[i]))
-            continue;
+    for (const int i : changed) {
         assignments << dataset.fields()[i].name + QStringLiteral(" = ?");
         params << values[i];
     }
-    if (assignments.isEmpty())
-        return {};
-    const QString where = keyCondition(dataset, original, params);
+    QString where = keyCondition(dataset, original, params);
+    for (const int i : changed) {
+        if (!dataset.isGuarded(i))
+            continue;
+        where += QStringLiteral(" AND %1 IS NOT DISTINCT FROM ?").arg(dataset.fields()[i].name);
+        params << original[i];
+    }
     return {QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                 .arg(dataset.table(), assignments.join(QStringLiteral(", ")), where),
             params};
@@ -73,6 +82,19 @@ Statement remove(const Dataset& dataset, const SqlRow& original) {
     QVariantList params;
     const QString where = keyCondition(dataset, original, params);
     return {QStringLiteral("DELETE FROM %1 WHERE %2").arg(dataset.table(), where), params};
+}
+
+Statement reread(const Dataset& dataset, const SqlRow& original) {
+    QStringList columns;
+    for (int i = 0; i < original.size(); ++i) {
+        if (dataset.isWritable(i))
+            columns << dataset.fields()[i].name;
+    }
+    QVariantList params;
+    const QString where = keyCondition(dataset, original, params);
+    return {QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                .arg(columns.join(QStringLiteral(", ")), dataset.table(), where),
+            params};
 }
 
 void checkRequired(const Dataset& dataset, const SqlRow& values) {

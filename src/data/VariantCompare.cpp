@@ -25,6 +25,12 @@ bool isNumber(const QVariant& v) {
     return isWholeNumber(v) || v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
 }
 
+bool sameValue(const QVariant& a, const QVariant& b) {
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
 namespace {
 
 template <typename T>

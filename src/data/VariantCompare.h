@@ -12,6 +12,9 @@
 bool isNumber(const QVariant& value);
 bool isWholeNumber(const QVariant& value);
 
+// True when two column values are the same: both NULL, or equal.
+bool sameValue(const QVariant& a, const QVariant& b);
+
 // Orders two column values: NULL first, numbers by value, dates and times by time, texts
 // by their characters. Returns <0, 0 or >0.
 int compareVariants(const QVariant& a, const QVariant& b);

@@ -49,8 +49,10 @@ void OfficeRoleUpdates::updateOfficeOfCurrent() {
                            QStringLiteral("Nessuna corrispondenza trovata."));
         return;
     }
-    m_dm.Conn.execute(QStringLiteral("UPDATE ISC SET UFF = :UFF WHERE ID = :ID"),
-                      QVariantMap{{"UFF", office}, {"ID", members.value(QStringLiteral("ID"))}});
+    // Saved like every change of the member: an office changed meanwhile is asked about.
+    members.edit();
+    members.setValue(QStringLiteral("UFF"), office);
+    m_dm.SaveISC();
     members.refresh();
 }
 

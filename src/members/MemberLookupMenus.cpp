@@ -221,14 +221,14 @@ void MemberLookupMenus::OnClickInserisciDenominazioneHandler(const QString& capt
 }
 
 void MemberLookupMenus::assignSchool(const QString& name) {
-    // A pending edit of the card is stored first; the caller re-reads the member after.
-    m_dm.ISC.checkBrowseMode();
-    const QVariant id = m_dm.ISC.value(QStringLiteral("ID"));
-    m_dm.FQ.execSql(QStringLiteral("UPDATE ISC SET SEDE = ? WHERE ID = ?"), {name, id});
+    // Saved like every change of the member: what another office changed meanwhile is asked
+    // about, not overwritten. The caller re-reads the member after.
+    MemberValues values = {{QStringLiteral("SEDE"), name}};
     m_dm.FQ.open(QStringLiteral("SELECT * FROM SCU WHERE NOME = ? ORDER BY COMUNE"), {name});
-    if (m_dm.FQ.recordCount() != 1)
-        return; // a name shared by several schools tells neither municipality nor office
-    m_dm.FQ.execSql(
-        QStringLiteral("UPDATE ISC SET COMUNE = ?, UFF = ? WHERE ID = ?"),
-        {m_dm.FQ.value(QStringLiteral("COMUNE")), m_dm.FQ.value(QStringLiteral("UFF")), id});
+    // A name shared by several schools tells neither municipality nor office.
+    if (m_dm.FQ.recordCount() == 1) {
+        values.push_back({QStringLiteral("COMUNE"), m_dm.FQ.value(QStringLiteral("COMUNE"))});
+        values.push_back({QStringLiteral("UFF"), m_dm.FQ.value(QStringLiteral("UFF"))});
+    }
+    saveMemberValues(m_dm, values);
 }

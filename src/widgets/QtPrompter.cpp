@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -35,6 +36,18 @@ void QtPrompter::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                     m_parent);
     box.exec();
+}
+
+std::optional<int> QtPrompter::choose(const QString& caption, const QString& text,
+                                      const QStringList& choices) {
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, m_parent);
+    QList<QAbstractButton*> buttons;
+    for (const QString& choice : choices)
+        buttons << box.addButton(choice, QMessageBox::AcceptRole);
+    // No escape button: the box closes only through a choice.
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(box.clickedButton());
+    return chosen >= 0 ? std::optional<int>(int(chosen)) : std::nullopt;
 }
 
 std::optional<QString> QtPrompter::openFile(const QString& caption, const QString& folder,

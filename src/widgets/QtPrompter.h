@@ -15,6 +15,8 @@ public:
     void error(const QString& caption, const QString& text) override;
     bool question(const QString& caption, const QString& text) override;
     void message(const QString& text) override;
+    std::optional<int> choose(const QString& caption, const QString& text,
+                              const QStringList& choices) override;
     std::optional<QString> openFile(const QString& caption, const QString& folder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(const QString& caption, const QString& proposedPath,

@@ -198,15 +198,19 @@ private slots:
         QCOMPARE(dm->POLLRIS.recordCount(), 0);
     }
 
+    // A poll deleted meanwhile: its own DELETE matches no row, so the answers, votes and logs
+    // deleted before it in the same transaction come back; the poll leaves the list.
     void pollDeletionIsAllOrNothing() {
         addPollWithDependents();
         for (Dataset* ds : {&dm->POLL, &dm->POLLRIS, &dm->POLLUSER, &dm->POLLLOG})
             dm->openBase(*ds);
-        dm->FQ.execSql("DELETE FROM POLL WHERE ID = 1"); // gone meanwhile: its DELETE fails
+        dm->FQ.execSql("DELETE FROM POLL WHERE ID = 1");
         prompter->answerYes();
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, dm->POLL.deleteRow());
+        QVERIFY(dm->POLL.deleteRow());
+        QCOMPARE(prompter->count(Kind::Information), 1);
         for (const char* table : {"POLLRIS", "POLLVOTI", "POLLUSER", "POLLLOG"})
             QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toInt(), 1);
+        QCOMPARE(dm->POLL.recordCount(), 0);
         QVERIFY(!dm->Conn.inTransaction());
     }
 

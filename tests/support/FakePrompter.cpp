@@ -107,6 +107,22 @@ void FakePrompter::message(const QString& text) {
     m_calls << Call{Kind::Message, {}, text};
 }
 
+std::optional<int> FakePrompter::choose(const QString& caption, const QString& text,
+                                        const QStringList& choices) {
+    m_calls << Call{Kind::Choice, caption, text};
+    lastChoices = choices;
+    if (onQuestion)
+        onQuestion();
+    const std::optional<QString> answer = nextText(QStringLiteral("choice \"%1\"").arg(text));
+    if (!answer)
+        return std::nullopt;
+    const qsizetype chosen = choices.indexOf(*answer);
+    if (chosen < 0)
+        fail(QStringLiteral("\"%1\" is not one of the choices: %2")
+                 .arg(*answer, choices.join(QStringLiteral(" | "))));
+    return chosen >= 0 ? std::optional<int>(int(chosen)) : std::nullopt;
+}
+
 std::optional<QString> FakePrompter::nextText(const QString& dialog) {
     const QVariant answer = takeAnswer(dialog);
     return answer.isValid() ? std::optional<QString>(answer.toString()) : std::nullopt;

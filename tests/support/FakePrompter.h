@@ -15,8 +15,8 @@
 // calls are cleared, and when it ends.
 class FakePrompter : public Prompter {
 public:
-    enum class Kind { Warning, Information, Error, Question, Message, OpenFile, SaveFile,
-                      ChooseFolder, InputText, Menu };
+    enum class Kind { Warning, Information, Error, Question, Message, Choice, OpenFile,
+                      SaveFile, ChooseFolder, InputText, Menu };
     struct Call {
         Kind kind;
         QString caption;
@@ -28,7 +28,8 @@ public:
     FakePrompter(const FakePrompter&) = delete;
     FakePrompter& operator=(const FakePrompter&) = delete;
 
-    // Queue answers, consumed in order by questions (bool) and dialogs (QString).
+    // Queue answers, consumed in order by questions (bool) and dialogs (QString); a choice
+    // is answered with the text of one of its buttons.
     void answerYes() { queue(QVariant(true)); }
     void answerNo() { queue(QVariant(false)); }
     void answerText(const QString& text) { queue(QVariant(text)); }
@@ -49,6 +50,9 @@ public:
     void error(const QString& caption, const QString& text) override;
     bool question(const QString& caption, const QString& text) override;
     void message(const QString& text) override;
+    // Records the choices offered (lastChoices) and answers with the queued button text.
+    std::optional<int> choose(const QString& caption, const QString& text,
+                              const QStringList& choices) override;
     std::optional<QString> openFile(const QString& caption, const QString& folder,
                                     const QString& filter) override;
     std::optional<QString> saveFile(const QString& caption, const QString& proposedPath,
@@ -60,13 +64,15 @@ public:
     std::optional<QString> chooseFromMenu(QWidget* anchor, const QStringList& entries,
                                           int pointSize) override;
 
-    // Called as each question is asked, before it is answered (to look at the screen then).
+    // Called as each question or choice is asked, before it is answered (to look at the
+    // screen then).
     std::function<void()> onQuestion;
 
     // What the last file or input dialog proposed (folder, proposed path, filter...).
     QString lastProposal;
     QString lastFilter;
     QStringList lastMenuEntries;
+    QStringList lastChoices;
     int lastMenuPointSize = 0;
 
 private:

@@ -17,6 +17,19 @@ private slots:
         QCOMPARE(prompter.count(FakePrompter::Kind::Question), 1);
     }
 
+    void choicesAreAnsweredByTheTextOfTheirButton() {
+        FakePrompter prompter;
+        const QStringList choices{QStringLiteral("Mantieni"), QStringLiteral("Prendi")};
+        prompter.answerText(QStringLiteral("Prendi"));
+        prompter.answerCancel();
+        prompter.answerText(QStringLiteral("Altro"));
+        QCOMPARE(prompter.choose({}, QStringLiteral("Quale?"), choices), std::optional<int>(1));
+        QCOMPARE(prompter.choose({}, QStringLiteral("Quale?"), choices), std::nullopt);
+        QEXPECT_FAIL("", "an answer that names no button", Continue);
+        prompter.choose({}, QStringLiteral("Quale?"), choices);
+        QCOMPARE(prompter.count(FakePrompter::Kind::Choice), 3);
+    }
+
     void clearingUnusedAnswersFails() {
         FakePrompter prompter;
         prompter.answerNo();
