@@ -86,8 +86,9 @@ std::optional<ConflictChoice> askWhichToKeep(Prompter& prompter, const Dataset& 
                                              const RowConflictError& conflict) {
     const QString question =
         QStringLiteral("Mentre modificavi %1, un altro utente ha registrato valori diversi:\n\n"
-                       "%2\n\nMantenere i tuoi valori o prendere quelli registrati? Le altre tue "
-                       "modifiche vengono salvate in ogni caso.")
+                       "%2\n\n\"Mantieni i miei valori\": le tue modifiche sostituiscono quelle "
+                       "registrate.\n\"Prendi quelli registrati\": il record mostra i dati "
+                       "registrati e le tue modifiche a questo record non vengono salvate.")
             .arg(rowName(dataset, conflict.mine()), columnLines(dataset, conflict));
     const std::optional<int> chosen =
         prompter.choose(QString::fromUtf8(kChangedCaption), question,

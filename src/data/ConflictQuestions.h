@@ -12,7 +12,8 @@ class Prompter;
 // stored value and his own (passwords masked).
 namespace ConflictQuestions {
 
-// "Mantieni i miei valori" or "Prendi quelli registrati"; nullopt when the box was closed.
+// "Mantieni i miei valori" (his change written over the row as stored now) or "Prendi quelli
+// registrati" (the stored row, his change of it dropped); nullopt when the box was closed.
 std::optional<ConflictChoice> askWhichToKeep(Prompter& prompter, const Dataset& dataset,
                                              const RowConflictError& conflict);
 // An update: the row is gone and his changes were not saved (they are listed). A delete:

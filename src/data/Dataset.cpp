@@ -584,7 +584,7 @@ void Dataset::updateStoredRow(RowId row, SqlRow& values, SqlRow& original) {
         }
         if (!meanwhile.isEmpty())
             throw conflict(RowConflictError::Write::Update, row, values, stored, meanwhile);
-        rebaseOnStored(row, values, original, stored, {});
+        rebaseOnStored(row, values, original, stored, true);
     }
     throw DatabaseError(QStringLiteral("Il record di %1 non si può salvare: il database non vi "
                                        "ritrova i valori letti. Aggiorna i dati e riprova.")
@@ -624,14 +624,14 @@ SqlRow Dataset::storedRow(const SqlRow& original) {
 }
 
 void Dataset::rebaseOnStored(RowId row, SqlRow& values, SqlRow& original, const SqlRow& stored,
-                             const QVector<int>& takeStored) {
+                             bool keepChanges) {
     SqlRow merged = stored;
     for (int i = 0; i < merged.size(); ++i) {
         if (!isWritable(i))
             merged[i] = values[i];
     }
-    for (const int i : RowWriter::changedColumns(*this, values, original)) {
-        if (!takeStored.contains(i))
+    if (keepChanges) {
+        for (const int i : RowWriter::changedColumns(*this, values, original))
             merged[i] = values[i];
     }
     original = stored;
@@ -673,7 +673,7 @@ void Dataset::resolveConflict(const RowConflictError& conflict) {
         throw OperationAborted(); // decided later: the change stays unsaved
     const auto [values, original] = heldChange(conflict.row());
     rebaseOnStored(conflict.row(), *values, *original, conflict.stored(),
-                   *choice == ConflictChoice::TakeStored ? conflict.columns() : QVector<int>());
+                   *choice == ConflictChoice::KeepMine);
 }
 
 std::pair<SqlRow*, SqlRow*> Dataset::heldChange(RowId row) {

@@ -187,9 +187,10 @@ public:
     void cancelPendingChanges();
     // After applyUpdates failed with RowConflictError and its transaction rolled back: asks
     // onConflict and puts the held change on top of the row as stored now, so that applying
-    // again writes what was chosen. A row deleted meanwhile leaves the dataset: a held delete
-    // is dropped (applying again writes the rest); a held update ends the save, every held
-    // change put back and onRowGone told (OperationAborted; without the rule, the error).
+    // again writes what was chosen (all of the row's change, or none of it). A row deleted
+    // meanwhile leaves the dataset: a held delete is dropped (applying again writes the rest); a
+    // held update ends the save, every held change put back and onRowGone told (OperationAborted;
+    // without the rule, the error).
     void resolveConflict(const RowConflictError& conflict);
     // After a failed apply: reverts the held changes but puts the current row's own change
     // back into the edit buffer, as it was before its post, so that what was typed stays.
@@ -246,8 +247,10 @@ private:
     void writeEditedRow(PendingChange::Kind kind, RowId row);
     // The written columns as the database holds them now; empty when the row is gone.
     SqlRow storedRow(const SqlRow& original);
+    // The change put on top of the stored row: its own changes kept, or dropped (the row
+    // then shows what is stored).
     void rebaseOnStored(RowId row, SqlRow& values, SqlRow& original, const SqlRow& stored,
-                        const QVector<int>& takeStored);
+                        bool keepChanges);
     std::pair<SqlRow*, SqlRow*> heldChange(RowId row);
     // Returns only for a held delete.
     void dropGoneRow(const RowConflictError& gone);

@@ -32,6 +32,6 @@ private:
     QVector<int> m_columns;
 };
 
-// The operator's answer to columns changed meanwhile: write his values over the stored ones
-// again, or take the stored ones (his other changes are written either way).
+// The operator's answer to columns changed meanwhile: write his change again over the row as
+// stored now, or take the stored row and drop his change of it.
 enum class ConflictChoice { KeepMine, TakeStored };

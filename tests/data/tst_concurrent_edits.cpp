@@ -86,7 +86,7 @@ private slots:
     }
 
     // Office A saves first; office B, who read the row before, changes the same column to
-    // another value and one column more. B is asked, and what he chooses is what is stored.
+    // another value, and mostly one column more. B is asked, and what he chooses is stored.
     void sameColumnChangedByBothAsksWhichToKeep_data() {
         QTest::addColumn<QString>("dataset");
         QTest::addColumn<QString>("fixture");
@@ -185,7 +185,9 @@ private slots:
         Dataset& ofA = a->show(dataset, keyColumn, key);
         Dataset& ofB = b->show(dataset, keyColumn, key);
         const QString table = ofA.table();
-        const QVariant before = stored(table, column, keyColumn, key);
+        QVariantMap storedBefore;
+        for (const QString& other : alsoChangedByB.keys())
+            storedBefore.insert(other, stored(table, other, keyColumn, key));
 
         a->change(ofA, {{column, valueOfA}});
         a->dm.save(ofA);
@@ -213,27 +215,24 @@ private slots:
                                  .arg(column, quoted.arg(valueOfA), quoted.arg(valueOfB));
         QVERIFY2(asked.text.contains(line), qPrintable(asked.text));
 
-        // A's value is never overwritten unasked; B's other changes are written either way.
-        const bool keepsHis = answer == QLatin1String("Mantieni i miei valori");
-        const QString expected = keepsHis ? valueOfB : valueOfA;
-        const QVariant now = stored(table, column, keyColumn, key);
+        // A's value is never overwritten unasked. B's change of the row is written whole, or
+        // (his choice, or the box closed) none of it is.
+        QVariantMap expected = storedBefore;
+        expected.insert(column, valueOfA);
+        if (answer == QLatin1String("Mantieni i miei valori"))
+            expected = typed;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(stored(table, it.key(), keyColumn, key).toString(), it.value().toString());
         if (answer.isEmpty()) {
-            QCOMPARE(now.toString(), valueOfA); // nothing of B written...
-            for (auto it = alsoChangedByB.cbegin(); it != alsoChangedByB.cend(); ++it)
-                QVERIFY(stored(table, it.key(), keyColumn, key) != it.value());
-            QVERIFY(ofB.isEditing()); // ...and nothing of what he typed dropped
-            QCOMPARE(ofB.text(column), valueOfB);
+            QVERIFY(ofB.isEditing()); // what he typed is still there, unsaved
+            for (auto it = typed.cbegin(); it != typed.cend(); ++it)
+                QCOMPARE(ofB.text(it.key()), it.value().toString());
             ofB.cancel();
             return;
         }
-        QVERIFY(before.toString() != valueOfA);
-        QCOMPARE(now.toString(), expected);
-        QCOMPARE(ofB.text(column), expected);
         QCOMPARE(ofB.state(), Dataset::State::Browse);
-        for (auto it = alsoChangedByB.cbegin(); it != alsoChangedByB.cend(); ++it) {
-            QCOMPARE(stored(table, it.key(), keyColumn, key).toString(), it.value().toString());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
             QCOMPARE(ofB.text(it.key()), it.value().toString());
-        }
     }
 
     // Changes that do not meet need no question: columns of their own, or the same value.

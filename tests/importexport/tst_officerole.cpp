@@ -88,6 +88,21 @@ private slots:
         QVERIFY(rig.stored(12, "UFF").isNull());
     }
 
+    // Another office set the member's office meanwhile: the update asks before overwriting.
+    void officeChangedMeanwhileIsAskedAbout() {
+        Rig rig;
+        rig.show(11);
+        Connection otherOffice("other-office");
+        otherOffice.setTarget(rig.db.target());
+        otherOffice.connect();
+        otherOffice.execute("UPDATE ISC SET UFF = 'ALTRO UFFICIO' WHERE ID = 11");
+        rig.prompter.answerText("Prendi quelli registrati");
+        rig.updates.updateOfficeOfCurrent();
+        QCOMPARE(rig.prompter.count(FakePrompter::Kind::Choice), 1);
+        QCOMPARE(rig.stored(11, "UFF").toString(), "ALTRO UFFICIO");
+        QCOMPARE(rig.dm.ISC.text("UFF"), "ALTRO UFFICIO");
+    }
+
     void officeOfAllListedMembersSeesOnlyTheSchoolsShown() {
         FixedClock clock;
         Rig rig;

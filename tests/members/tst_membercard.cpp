@@ -181,6 +181,34 @@ private slots:
         QVERIFY(!rig.dm().SCU.isFiltered());
     }
 
+    // Another office changed the member's school meanwhile: choosing one asks before writing.
+    void schoolChosenAfterAnotherOfficeChangedItAsks_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QStringList>("sedeComuneUff");
+        QTest::newRow("keeps his")
+            << "Mantieni i miei valori" << QStringList{"MEDIA B", "MORLENGO", "UFF3"};
+        QTest::newRow("takes the stored one")
+            << "Prendi quelli registrati" << QStringList{"ALTRA", "", "VECCHIO"};
+    }
+    void schoolChosenAfterAnotherOfficeChangedItAsks() {
+        QFETCH(QString, answer);
+        QFETCH(QStringList, sedeComuneUff);
+        MemberCardRig rig;
+        rig.addMember(5, {{"COGN", "ROSSI"}, {"SEDE", "VECCHIA"}, {"UFF", "VECCHIO"}});
+        rig.addSchool(3, "MEDIA B", "MORLENGO", "UFF3");
+        rig.start();
+        rig.exec("UPDATE ISC SET SEDE = 'ALTRA' WHERE ID = 5");
+        rig.prompter().answerText("MEDIA B");
+        rig.prompter().answerText(answer);
+        rig.click("bCaricaDenominazione");
+        QCOMPARE(rig.prompter().count(Kind::Choice), 1);
+        const QStringList columns{"SEDE", "COMUNE", "UFF"};
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(rig.stored(5, columns[i]).toString(), sedeComuneUff[i]);
+            QCOMPARE(rig.dm().ISC.text(columns[i]), sedeComuneUff[i]);
+        }
+    }
+
     void insertCreatesOnePlaceholderMember() {
         MemberCardRig rig;
         rig.addMember(1, {{"COGN", "ROSSI"}, {"NOME", "ANNA"}});
