@@ -59,7 +59,7 @@ const KindCode kKindCodes[] = {{"", ""},
 const QVector<GridColumn> kGridColumns = {
     {"COD", "Cod."},
     {"NOME", "Istituto (alias)", false, "IC FIORANO MODENESE"},
-    {"TIPO", "Tipologia", false, "IST. PROF."},
+    {"TIPO", "Tipologia", false, "PARITARIA"},
     {"UFF", "Ufficio", false, "ISTITUTO COMPRENSIVO 1 MODENA"},
     {"COMUNE", "Comune", false, "CASTELFRANCO EMILIA"},
     {"MAIL", "E-mail", false, "moic80000x@istruzione.it"},

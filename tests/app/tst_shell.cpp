@@ -104,17 +104,6 @@ QStringList workAreaState(ShellRig& rig) {
     return lines;
 }
 
-QStringList changedParts(const QStringList& before, const QStringList& after) {
-    QStringList parts;
-    for (const QString& line : after) {
-        if (!before.contains(line))
-            parts << line.section(u' ', 0, 0);
-    }
-    parts.removeDuplicates();
-    parts.sort();
-    return parts;
-}
-
 QStringList linesMissingFrom(const QStringList& lines, const QStringList& other) {
     QStringList missing;
     for (const QString& line : lines) {
@@ -122,6 +111,16 @@ QStringList linesMissingFrom(const QStringList& lines, const QStringList& other)
             missing << line;
     }
     return missing;
+}
+
+// The parts (first words) of the lines that differ.
+QStringList changedParts(const QStringList& before, const QStringList& after) {
+    QStringList parts;
+    for (const QString& line : linesMissingFrom(after, before))
+        parts << line.section(u' ', 0, 0);
+    parts.removeDuplicates();
+    parts.sort();
+    return parts;
 }
 
 template <typename W> W* widget(ShellRig& rig, const char* name) {

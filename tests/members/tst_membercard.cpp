@@ -189,7 +189,7 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("Comune...")
-            << "bCaricaComune" << QStringList{"CANCELLA", "MORLENGO", "BORGO"};
+            << "bCaricaComune" << QStringList{"CANCELLA", "MORLENGO", "BORGO", "VIGNOLA"};
         QTest::newRow("Istituto...")
             << "bCaricaDenominazione" << QStringList{"CANCELLA", "ELEM C", "LICEO A", "MEDIA B"};
     }
@@ -198,7 +198,7 @@ private slots:
         QFETCH(QStringList, entries);
         MemberCardRig rig;
         rig.addMember(1, {{"COGN", "ROSSI"}});
-        rig.addSchool(1, "LICEO A", "MORLENGO", "U");
+        rig.addSchool(1, "LICEO A", "VIGNOLA", "U");
         rig.addSchool(2, "MEDIA B", "BORGO", "U");
         rig.addSchool(3, "ELEM C", "BORGO", "U");
         rig.shell.settings->ini().writeString("INSTALLAZIONE", "CittaSede", "Morlengo");

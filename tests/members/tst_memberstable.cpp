@@ -58,10 +58,12 @@ class TestMembersTable : public QObject {
     }
     void selectRows(const QList<int>& ids) {
         const IdSet chosen(ids.begin(), ids.end());
+        std::vector<RowId> rows;
         for (int p = 0; p < isc().recordCount(); ++p) {
             if (chosen.contains(isc().valueAt(p, isc().fieldIndex("ID")).toInt()))
-                isc().selection().select(isc().rowIdAt(p));
+                rows.push_back(isc().rowIdAt(p));
         }
+        isc().selection().selectMany(rows);
     }
 
 private slots:
