@@ -13,7 +13,7 @@ struct GridColumn {
     QString field;
     QString title;
     bool masked = false;
-    QString typical;
+    QString typical = {};
 };
 
 // The visible rows of a dataset as a table model, following every change of the dataset.

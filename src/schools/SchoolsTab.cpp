@@ -60,10 +60,10 @@ const QVector<GridColumn> kGridColumns = {
     {"COD", "Cod."},
     {"NOME", "Istituto (alias)", false, "IC FIORANO MODENESE"},
     {"TIPO", "Tipologia", false, "PARITARIA"},
-    {"UFF", "Ufficio", false, "ISTITUTO COMPRENSIVO 1 MODENA"},
+    {"UFF", "Ufficio", false, "ISTITUTO COMPRENSIVO CARPI ZONA NORD"},
     {"COMUNE", "Comune", false, "CASTELFRANCO EMILIA"},
-    {"MAIL", "E-mail", false, "moic80000x@istruzione.it"},
-    {"IND", "Indirizzo", false, "VIA VIGNOLESE 123"},
+    {"MAIL", "E-mail", false, "icsassuolo1@scuole.example.org"},
+    {"IND", "Indirizzo", false, "VIA SAN FAUSTINO 123"},
     {"TEL", "Telefono", false, "059 1234567"},
     {"DS", "Dirigente Scolastico", false, "ROSSI MARIA GRAZIA"},
     {"DSREG", "Reggente", false, "ROSSI MARIA GRAZIA"}};
