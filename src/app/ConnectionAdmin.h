@@ -2,14 +2,19 @@
 
 #include <QObject>
 
-class MainWindow;
+struct AppContext;
+class ConnectionStatus;
+
+namespace Ui {
+class TfMain;
+}
 
 // The "Strumenti" commands on the database's attachments, "Applica online" and the
 // question asked when the connection is found lost (ConnRecover).
 class ConnectionAdmin : public QObject {
     Q_OBJECT
 public:
-    explicit ConnectionAdmin(MainWindow& window);
+    ConnectionAdmin(AppContext& context, Ui::TfMain& ui, ConnectionStatus& status);
 
     void CountOpenConnClick();
     void CloseAllConnClick();
@@ -19,8 +24,7 @@ public:
 
 private:
     bool connectionClosedWarning();
-    void showConnectionState();
 
-    MainWindow& m_window;
-    bool m_lost = false; // lost and not attached again yet
+    AppContext& m_context;
+    ConnectionStatus& m_status;
 };

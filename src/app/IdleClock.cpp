@@ -1,16 +1,17 @@
 #include "IdleClock.h"
 
-#include "MainWindow.h"
+#include "ConnectionStatus.h"
+#include "appbase/AppContext.h"
 #include "appbase/Settings.h"
-#include "ui_MainWindow.h"
-
 #include "data/DataModule.h"
 #include "widgets/Guard.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QSpinBox>
 
 namespace {
 
@@ -29,7 +30,9 @@ QString twoDigits(qint64 value) {
 
 } // namespace
 
-IdleClock::IdleClock(MainWindow& window) : m_window(window) {
+IdleClock::IdleClock(AppContext& context, ConnectionStatus& status, QCheckBox& active,
+                     QSpinBox& interval)
+    : m_context(context), m_status(status), m_active(active), m_interval(interval) {
     tickCount = monotonicMilliseconds;
     Timer.setInterval(1000);
     connect(&Timer, &QTimer::timeout, this, [this] { Guard::run([this] { TimerTimer(); }); });
@@ -39,10 +42,8 @@ IdleClock::IdleClock(MainWindow& window) : m_window(window) {
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
                 &IdleClock::ApplicationEventsIdle);
-    Ui::TfMain& ui = window.ui();
-    connect(ui.cbAttivaTimer, &QCheckBox::clicked, this,
-            Guard::slot([this] { cbAttivaTimerClick(); }));
-    connect(ui.SpinEditTimer, &QSpinBox::valueChanged, this,
+    connect(&active, &QCheckBox::clicked, this, Guard::slot([this] { cbAttivaTimerClick(); }));
+    connect(&interval, &QSpinBox::valueChanged, this,
             Guard::slot([this] { SpinEditTimerChange(); }));
 }
 
@@ -76,36 +77,35 @@ void IdleClock::TimerTimer() {
     const quint32 hours = elapsed / 3600000;
     const quint32 minutes = elapsed % 3600000 / 60000;
     const quint32 seconds = elapsed % 60000 / 1000;
-    DataModule& dm = m_window.context().dm;
-    Ui::TfMain& ui = m_window.ui();
-    const bool keepAlive = dm.Conn.isConnected() && ui.cbAttivaTimer->isChecked();
-    m_window.setStatusText(3, keepAlive ? twoDigits(seconds)
-                                        : twoDigits(hours) + u':' + twoDigits(minutes) + u':' +
-                                              twoDigits(seconds));
-    if (!keepAlive || quint32(ui.SpinEditTimer->value()) > seconds)
+    DataModule& dm = m_context.dm;
+    const bool keepAlive = dm.Conn.isConnected() && m_active.isChecked();
+    m_context.setStatusText(3, keepAlive ? twoDigits(seconds)
+                                         : twoDigits(hours) + u':' + twoDigits(minutes) + u':' +
+                                               twoDigits(seconds));
+    if (!keepAlive || quint32(m_interval.value()) > seconds)
         return;
     try {
         dm.FQ.open(QStringLiteral("SELECT MON$REMOTE_ADDRESS as IP from MON$ATTACHMENTS"));
     } catch (const AppError&) {
-        m_window.showConnectionClosed();
+        m_status.showClosed();
         return;
     }
-    m_window.setStatusText(4, dm.FQ.isEmpty() ? QString() : dm.FQ.text(QStringLiteral("IP")));
+    m_context.setStatusText(4, dm.FQ.isEmpty() ? QString() : dm.FQ.text(QStringLiteral("IP")));
     Timer.stop();
 }
 
 void IdleClock::CheckTimerAttivo() {
-    const bool on = m_window.ui().cbAttivaTimer->isChecked();
-    m_window.setStatusText(3, on ? QStringLiteral("00") : QStringLiteral("off"));
-    m_window.setStatusText(4, on ? QStringLiteral("IP") : QStringLiteral("off"));
+    const bool on = m_active.isChecked();
+    m_context.setStatusText(3, on ? QStringLiteral("00") : QStringLiteral("off"));
+    m_context.setStatusText(4, on ? QStringLiteral("IP") : QStringLiteral("off"));
 }
 
 void IdleClock::cbAttivaTimerClick() {
-    m_window.context().settings.SaveTimerActive(
-        m_window.ui().cbAttivaTimer->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+    m_context.settings.SaveTimerActive(m_active.isChecked() ? QStringLiteral("-1")
+                                                            : QStringLiteral("0"));
     CheckTimerAttivo();
 }
 
 void IdleClock::SpinEditTimerChange() {
-    m_window.context().settings.SaveTimer(m_window.ui().SpinEditTimer->text());
+    m_context.settings.SaveTimer(m_interval.text());
 }

@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QTimer>
-
 #include <functional>
 
-class MainWindow;
+struct AppContext;
+class ConnectionStatus;
+class QCheckBox;
+class QSpinBox;
 
 // The idle clock of the status bar and the keep-alive query. Any key press, mouse move,
 // button press or wheel turn switches the one-second timer off; the next moment the
@@ -14,7 +16,8 @@ class MainWindow;
 class IdleClock : public QObject {
     Q_OBJECT
 public:
-    explicit IdleClock(MainWindow& window);
+    // active: the keep-alive switch cbAttivaTimer; interval: its seconds SpinEditTimer.
+    IdleClock(AppContext& context, ConnectionStatus& status, QCheckBox& active, QSpinBox& interval);
     ~IdleClock() override;
 
     // Milliseconds of a monotonic clock (unsigned 32-bit, wrapping); tests replace it.
@@ -35,6 +38,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    MainWindow& m_window;
+    AppContext& m_context;
+    ConnectionStatus& m_status;
+    QCheckBox& m_active;
+    QSpinBox& m_interval;
     quint32 m_startIdle = 0;
 };

@@ -3,18 +3,27 @@
 #include "data/DatabaseTarget.h"
 
 #include <QObject>
-
 #include <functional>
+#include <vector>
 
-class MainWindow;
+struct AppContext;
+class ConnectionStatus;
+class ShellModule;
+
+namespace Ui {
+class TfMain;
+}
 
 // The login box: login to the chosen database (remote production, remote test or the local
 // copy) with a user of UTN, the administrator or collaborator profile, logout, and the
-// credentials saved (scrambled) for an automatic login.
+// credentials saved (scrambled) for an automatic login. It works on the main window's form
+// and tells the window what it has to follow through its signals.
 class LoginController : public QObject {
     Q_OBJECT
 public:
-    explicit LoginController(MainWindow& window);
+    // modules: the tabs' modules, in the order in which they take part in login and logout.
+    LoginController(AppContext& context, Ui::TfMain& ui, const std::vector<ShellModule*>& modules,
+                    ConnectionStatus& status);
 
     void bAccediClick();
     void bReimpostaClick();
@@ -32,6 +41,12 @@ public:
     // Opens the backup window modally to download the local copy; the main window sets it.
     std::function<void()> openBackupWindow;
 
+signals:
+    // The keep-alive switch and interval were set from the settings file.
+    void timerSettingsLoaded();
+    // The connection is closed and the login box shown again.
+    void loggedOut();
+
 private:
     void offerTargets();
     bool localCopyReady();
@@ -44,5 +59,8 @@ private:
     // The administrator's profile, or the collaborator's (also for any level but "A").
     void applyProfile(bool admin);
 
-    MainWindow& m_window;
+    AppContext& m_context;
+    Ui::TfMain& m_ui;
+    const std::vector<ShellModule*>& m_modules;
+    ConnectionStatus& m_status;
 };

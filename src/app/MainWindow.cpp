@@ -1,24 +1,24 @@
 #include "MainWindow.h"
 
-#include "ui_MainWindow.h"
-
-#include "ZelvanoVersion.h"
-
 #include "ConnectionAdmin.h"
+#include "ConnectionStatus.h"
+#include "ConnectionWatch.h"
 #include "IdleClock.h"
-#include "appbase/Installation.h"
 #include "LoginController.h"
 #include "Modules.h"
+#include "UsersSection.h"
+#include "ZelvanoVersion.h"
+#include "appbase/Installation.h"
 #include "appbase/Settings.h"
 #include "appbase/ShellModule.h"
-#include "UsersSection.h"
 #include "backup/TfFormGBAK.h"
+#include "common/Prompter.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
+#include "ui_MainWindow.h"
 #include "widgets/Desktop.h"
 #include "widgets/FocusColors.h"
 #include "widgets/Guard.h"
-#include "common/Prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,15 +27,19 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
-
 #include <cstdlib>
 
 namespace {
 
 constexpr int kPanelWidths[MainWindow::kStatusPanels] = {500, 200, 200, 50, 50};
-const char* const kPanelTexts[MainWindow::kStatusPanels] = {MainWindow::kConnectionClosed, "",
-                                                            "", "off", "off"};
+const QString kPanelTexts[MainWindow::kStatusPanels] = {
+    ConnectionStatus::kClosed, {}, {}, QStringLiteral("off"), QStringLiteral("off")};
 constexpr int kLoginBoxWidth = 360;
+
+void showWaitCursor(bool busy) {
+    busy ? QApplication::setOverrideCursor(QCursor(Qt::WaitCursor))
+         : QApplication::restoreOverrideCursor();
+}
 
 } // namespace
 
@@ -44,18 +48,18 @@ MainWindow::MainWindow(Settings& settings, Installation& installation, Prompter&
     : QMainWindow(parent), m_ui(std::make_unique<Ui::TfMain>()), m_settings(settings),
       m_installation(installation), m_prompter(prompter), m_desktop(desktop) {
     m_ui->setupUi(this);
-    m_ui->LabelTitoloLogin->setText(QStringLiteral(" ZELVA NEXT | v.%1 del %2")
-                                        .arg(QStringLiteral(ZELVANO_VERSION),
-                                             QStringLiteral(ZELVANO_BUILD_DATE)));
+    m_ui->LabelTitoloLogin->setText(
+        QStringLiteral(" ZELVA NEXT | v.%1 del %2")
+            .arg(QStringLiteral(ZELVANO_VERSION), QStringLiteral(ZELVANO_BUILD_DATE)));
     terminate = [] { std::_Exit(0); };
     m_ui->PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; }"));
     QPalette loginColours = m_ui->FloatPanel->palette();
     loginColours.setColor(QPalette::Window, FocusColors::kEnterColor);
     m_ui->FloatPanel->setPalette(loginColours);
     m_ui->FloatPanel->setAutoFillBackground(true);
-    m_ui->PanelTitoloLogin->setStyleSheet(
-        QStringLiteral("#PanelTitoloLogin { background: #1f4e79; } #LabelTitoloLogin { color: white; "
-                       "font-weight: bold; }"));
+    m_ui->PanelTitoloLogin->setStyleSheet(QStringLiteral(
+        "#PanelTitoloLogin { background: #1f4e79; } #LabelTitoloLogin { color: white; "
+        "font-weight: bold; }"));
     buildStatusBar();
     m_ui->PanelConn->hide();
     m_ui->PanelSQL->hide();
@@ -67,11 +71,12 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildStatusBar() {
     for (int i = 0; i < kStatusPanels; ++i) {
-        auto* panel = new QLabel(QString::fromUtf8(kPanelTexts[i]), this);
+        auto* panel = new QLabel(kPanelTexts[i], this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         // The idle clock needs "00:00:00" to fit whatever the font.
-        const int width = std::max(kPanelWidths[i],
-                                   panel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 12);
+        const int width =
+            std::max(kPanelWidths[i],
+                     panel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 12);
         panel->setFrameShape(QFrame::StyledPanel);
         // The connection panel may grow with the window, so a long database path shows.
         if (i == 0) {
@@ -88,18 +93,6 @@ void MainWindow::buildStatusBar() {
 void MainWindow::setStatusText(int panel, const QString& text) {
     if (panel >= 0 && panel < kStatusPanels)
         m_statusPanels[panel]->setText(text);
-}
-
-void MainWindow::showConnectionClosed() {
-    setStatusText(0, QLatin1String(kConnectionClosed));
-}
-
-void MainWindow::showConnectionOpen(bool local, const QString& where) {
-    QString text = local ? QStringLiteral("Stato della connessione locale: APERTA")
-                         : QStringLiteral("Stato della connessione remota: APERTA");
-    if (!where.isEmpty())
-        text += QStringLiteral(" su ") + where;
-    setStatusText(0, text);
 }
 
 QString MainWindow::statusText(int panel) const {
@@ -142,19 +135,24 @@ void MainWindow::connectMenu() {
 }
 
 void MainWindow::attachDataModule(DataModule& dm) {
-    m_context = std::make_unique<AppContext>(AppContext{
-        dm, m_settings, m_installation, m_prompter, m_desktop,
-        [this](int panel, const QString& text) { setStatusText(panel, text); },
-        [this](int panel) { return statusText(panel); },
-        [this](const QString& name) { return findChild<QWidget*>(name); },
-        {},
-        {}});
+    m_context = std::make_unique<AppContext>(
+        AppContext{dm,
+                   m_settings,
+                   m_installation,
+                   m_prompter,
+                   m_desktop,
+                   [this](int panel, const QString& text) { setStatusText(panel, text); },
+                   [this](int panel) { return statusText(panel); },
+                   [this](const QString& name) { return findChild<QWidget*>(name); },
+                   {},
+                   {}});
     dm.setHomeProvince(m_installation.homeProvince());
-    dm.Conn.onBusy = [](bool busy) {
-        busy ? QApplication::setOverrideCursor(QCursor(Qt::WaitCursor))
-             : QApplication::restoreOverrideCursor();
+    m_connectionWatch = std::make_unique<ConnectionWatch>(dm.Conn);
+    dm.Conn.onBusy = [this](bool busy) {
+        showWaitCursor(busy);
+        m_connectionWatch->setBusy(busy);
     };
-    dm.ConnComuni.onBusy = dm.Conn.onBusy;
+    dm.ConnComuni.onBusy = showWaitCursor;
     Guard::setHandler([this](const std::exception& e) { ApplicationEventsException(e); });
 
     m_usersSection = new UsersSection(dm, m_ui->GroupUtenti);
@@ -163,10 +161,20 @@ void MainWindow::attachDataModule(DataModule& dm) {
     for (const auto& module : m_ownedModules)
         m_modules.push_back(module.get());
 
-    m_idleClock = std::make_unique<IdleClock>(*this);
-    m_connectionAdmin = std::make_unique<ConnectionAdmin>(*this);
-    m_login = std::make_unique<LoginController>(*this);
+    m_connectionStatus = std::make_unique<ConnectionStatus>(
+        dm.Conn, [this](const QString& text) { setStatusText(0, text); },
+        [this] { return m_ui->cbLocale->isChecked(); });
+    m_idleClock = std::make_unique<IdleClock>(*m_context, *m_connectionStatus, *m_ui->cbAttivaTimer,
+                                              *m_ui->SpinEditTimer);
+    m_connectionAdmin = std::make_unique<ConnectionAdmin>(*m_context, *m_ui, *m_connectionStatus);
+    m_login = std::make_unique<LoginController>(*m_context, *m_ui, m_modules, *m_connectionStatus);
     m_login->openBackupWindow = [this] { BackupToLocalClick(); };
+    connect(m_login.get(), &LoginController::timerSettingsLoaded, m_idleClock.get(),
+            &IdleClock::CheckTimerAttivo);
+    connect(m_login.get(), &LoginController::loggedOut, this, [this] {
+        m_idleClock->switchOff();
+        FormResize();
+    });
 }
 
 // ---------------------------------------------------------------- window events

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "appbase/AppContext.h"
-
 #include "appbase/ShellModule.h"
 
 #include <QMainWindow>
-
 #include <functional>
 #include <memory>
 #include <vector>
 
 class ConnectionAdmin;
+class ConnectionStatus;
+class ConnectionWatch;
 class DataModule;
 class IdleClock;
 class LoginController;
@@ -31,8 +31,8 @@ public:
 
     // FormCreate: reads the window position, the report folder, creates the sent-mail
     // folder. The data module does not exist yet.
-    MainWindow(Settings& settings, Installation& installation, Prompter& prompter,
-               Desktop& desktop, QWidget* parent = nullptr);
+    MainWindow(Settings& settings, Installation& installation, Prompter& prompter, Desktop& desktop,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The data module, created after the window: builds the tabs' contents and the
@@ -45,13 +45,10 @@ public:
     IdleClock& idleClock() { return *m_idleClock; }
     const std::vector<ShellModule*>& modules() const { return m_modules; }
 
+    ConnectionWatch& connectionWatch() { return *m_connectionWatch; }
+
     void setStatusText(int panel, const QString& text);
     QString statusText(int panel) const;
-    // The connection's state in the first panel: closed, or open on the local copy or the
-    // main database, followed by " su <where>" when where is given.
-    static constexpr const char* kConnectionClosed = "Stato della connessione: CHIUSA";
-    void showConnectionClosed();
-    void showConnectionOpen(bool local, const QString& where = {});
 
     // The handler of every failure no operation caught.
     void ApplicationEventsException(const std::exception& error);
@@ -95,6 +92,8 @@ private:
     QLabel* m_statusPanels[kStatusPanels] = {};
     bool m_shown = false;
 
+    std::unique_ptr<ConnectionStatus> m_connectionStatus;
+    std::unique_ptr<ConnectionWatch> m_connectionWatch;
     std::unique_ptr<LoginController> m_login;
     std::unique_ptr<ConnectionAdmin> m_connectionAdmin;
     std::unique_ptr<IdleClock> m_idleClock;

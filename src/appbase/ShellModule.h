@@ -12,6 +12,8 @@ public:
     // The profile of the user logged in: "A" administrator or "C" collaborator (every level
     // but "A" works as a collaborator). "C" comes first at every login.
     virtual void applyProfile(const QString& level) { Q_UNUSED(level); }
-    // After the connection is closed.
+    // After the connection is closed: the module's controls and datasets go back to the
+    // state a login leaves them in (searches, choosers, options, filters, pages, views), so
+    // that whoever logs in next finds them as the first login did.
     virtual void onLogout() {}
 };

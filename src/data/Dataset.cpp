@@ -7,7 +7,6 @@
 
 #include <QHash>
 #include <QSqlField>
-
 #include <algorithm>
 
 namespace {
@@ -33,8 +32,8 @@ constexpr int kRebaseRounds = 3;
 
 Dataset::Dataset(Connection& connection, QString name, QString table, QStringList keyColumns,
                  QObject* parent)
-    : QObject(parent), m_connection(connection), m_name(std::move(name)),
-      m_table(std::move(table)), m_keyColumns(std::move(keyColumns)) {
+    : QObject(parent), m_connection(connection), m_name(std::move(name)), m_table(std::move(table)),
+      m_keyColumns(std::move(keyColumns)) {
     connect(&m_connection, &Connection::stateChanged, this, [this](Connection::State state) {
         if (state == Connection::State::Disconnected)
             close();
@@ -178,6 +177,7 @@ void Dataset::refresh() {
     rebuildVisible(keep);
     if (keep < 0 && oldPosition >= 0 && !m_visible.empty())
         m_current = std::min(oldPosition, recordCount() - 1);
+    std::erase_if(reselected, [this](RowId id) { return positionOf(id) < 0; });
     m_selection.selectMany(reselected);
     notifyRowsReset();
     notifyCurrent();
@@ -855,8 +855,9 @@ void Dataset::applySort() {
     const int column = fieldIndex(m_sortColumn);
     if (column < 0)
         return;
-    sortRowsByColumn(m_visible, [this, column](RowId id) { return rowValue(id, column); },
-                     m_fields[column].type);
+    sortRowsByColumn(
+        m_visible, [this, column](RowId id) { return rowValue(id, column); },
+        m_fields[column].type);
 }
 
 void Dataset::rebuildVisible(RowId keepCurrent) {
@@ -875,6 +876,8 @@ void Dataset::rebuildVisible(RowId keepCurrent) {
     m_bof = m_eof = isEmpty();
     if (kept < 0)
         m_bof = true;
+    // The selection is what the grid shows: the rows a filter hides leave it.
+    m_selection.keepOnly([this](RowId id) { return positionOf(id) >= 0; });
 }
 
 // ---------------------------------------------------------------- bound controls

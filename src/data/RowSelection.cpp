@@ -47,6 +47,15 @@ void RowSelection::deselectMany(const std::vector<RowId>& ids) {
     emit changed();
 }
 
+void RowSelection::keepOnly(const std::function<bool(RowId)>& shown) {
+    std::vector<RowId> hidden;
+    for (const RowId id : m_order) {
+        if (!shown(id))
+            hidden.push_back(id);
+    }
+    deselectMany(hidden);
+}
+
 void RowSelection::clear() {
     if (m_order.empty())
         return;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QObject>
-
+#include <functional>
 #include <vector>
 
 using RowId = int;
 
 // The multi-row selection of a dataset's grid, as row bookmarks in the order they were
-// selected. It belongs to the dataset so that it survives sorting and filtering and so
-// that rules without a window (e.g. after a deletion) can clear it.
+// selected. It belongs to the dataset so that it survives sorting, follows the filter (the
+// rows a filter hides leave it) and so that rules without a window (e.g. after a deletion)
+// can clear it.
 class RowSelection : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +26,8 @@ public:
     // Adds many rows at once (one change notification).
     void selectMany(const std::vector<RowId>& ids);
     void deselectMany(const std::vector<RowId>& ids);
+    // Deselects every row for which shown is false (one change notification).
+    void keepOnly(const std::function<bool(RowId)>& shown);
     void clear();
 
 signals:

@@ -4,7 +4,6 @@
 #include "widgets/WaitCursor.h"
 
 #include <QHeaderView>
-
 #include <algorithm>
 
 DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
@@ -61,20 +60,12 @@ void DataGrid::followDatasetCurrent(int position) {
     if (position < 0 || position >= m_model->rowCount()) {
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     } else if (current.row() != position) {
-        const QModelIndex target =
-            m_model->index(position, std::max(current.column(), horizontalHeader()->logicalIndexAt(0)));
+        const QModelIndex target = m_model->index(
+            position, std::max(current.column(), horizontalHeader()->logicalIndexAt(0)));
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
         scrollTo(target);
     }
     m_syncing = false;
-}
-
-QItemSelectionModel::SelectionFlags DataGrid::selectionCommand(const QModelIndex& index,
-                                                               const QEvent* event) const {
-    const QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
-    if (command.testFlag(QItemSelectionModel::Clear) && m_dataset)
-        m_dataset->selection().clear();
-    return command;
 }
 
 void DataGrid::syncSelectionToView() {
@@ -148,17 +139,27 @@ void DataGrid::sortByField(const QString& field) {
         m_dataset->sortBy(field);
 }
 
+void DataGrid::fitColumnWidths() {
+    if (!m_model)
+        return;
+    const QFontMetrics titles(horizontalHeader()->font());
+    const QFontMetrics cells(font());
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        const GridColumn& column = m_model->columns()[c];
+        setColumnWidth(c, std::max(titles.horizontalAdvance(column.title),
+                                   cells.horizontalAdvance(column.typical)) +
+                              10);
+    }
+}
+
 void AutoSizeDBGrid(DataGrid* grid) {
     Dataset* ds = grid ? grid->dataset() : nullptr;
     if (!ds || !ds->isActive() || ds->isEmpty())
         return;
     WaitCursor wait;
-    const QFontMetrics metrics(grid->horizontalHeader()->font());
-    const DatasetModel* model = grid->datasetModel();
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (!grid->isColumnHidden(c))
-            grid->setColumnWidth(c, metrics.horizontalAdvance(model->columns()[c].title) + 10);
-    }
+    grid->fitColumnWidths();
     grid->viewport()->update();
 }
 

@@ -6,10 +6,10 @@
 #include <QTableView>
 
 // A grid over a dataset: whole-row multi-selection (click, ctrl, shift) kept as the
-// dataset's row bookmarks, so that it survives sorting and filtering (until a plain click
-// or key starts a new selection); the current row
-// follows the dataset's and moves it; alternating row colours; masked columns. A click on
-// a column title is reported; each window decides whether it sorts.
+// dataset's row bookmarks, so that it survives sorting (the rows a filter hides leave it:
+// the selection is what the grid shows); the current row follows the dataset's and moves
+// it; alternating row colours; masked columns. A click on a column title is reported; each
+// window decides whether it sorts.
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
@@ -28,15 +28,12 @@ public:
     // keeps its order).
     void sortByField(const QString& field);
 
+    // Each visible column as wide as its title in the header's font, or its typical value in
+    // the grid's font when that is wider, plus 10 pixels.
+    void fitColumnWidths();
+
 signals:
     void titleClicked(const QString& field);
-
-protected:
-    // A gesture that starts the selection afresh (a plain click, a plain arrow key) also
-    // deselects the rows a filter hides: the selection is then what the grid shows.
-    // Ctrl- and shift-gestures extend it.
-    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
-                                                         const QEvent* event) const override;
 
 private:
     void syncSelectionToView();
@@ -56,6 +53,6 @@ bool toggleSelectAll(Dataset& dataset);
 // and returns to the first row.
 void DBGridSelectAll(DataGrid* grid);
 
-// Each visible column as wide as its title in the grid's font plus 10 pixels, when the
-// grid's dataset is open and holds rows; otherwise nothing changes.
+// Fits the column widths (DataGrid::fitColumnWidths) when the grid's dataset is open and
+// holds rows; otherwise nothing changes.
 void AutoSizeDBGrid(DataGrid* grid);

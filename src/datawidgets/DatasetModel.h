@@ -4,15 +4,16 @@
 
 #include <QAbstractTableModel>
 #include <QPointer>
-
 #include <functional>
 
-// One column of a data grid: the field it shows, its title, and whether its text is
-// masked (one "*" per character, for passwords).
+// One column of a data grid: the field it shows, its title, whether its text is masked
+// (one "*" per character, for passwords), and a typical value that the column, once fitted,
+// is wide enough to show whole (its minimum width; none: the title alone decides).
 struct GridColumn {
     QString field;
     QString title;
     bool masked = false;
+    QString typical = {};
 };
 
 // The visible rows of a dataset as a table model, following every change of the dataset.
@@ -29,7 +30,8 @@ public:
 
     // Extra roles per cell (e.g. the text colour of some columns); an invalid QVariant
     // means "as usual".
-    using CellStyle = std::function<QVariant(const Dataset&, RowId row, const QString& field, int role)>;
+    using CellStyle =
+        std::function<QVariant(const Dataset&, RowId row, const QString& field, int role)>;
     void setCellStyle(CellStyle style) { m_cellStyle = std::move(style); }
 
     int rowCount(const QModelIndex& parent = {}) const override;

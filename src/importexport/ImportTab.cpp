@@ -139,6 +139,7 @@ void ImportTab::Tab8Show() {
 }
 
 void ImportTab::reset() {
+    showGrid(std::make_shared<const GridTable>());
     m_ui->MemoAggiorna->clear();
     m_ui->bGestioneGrid->setEnabled(false);
     m_ui->LabelCurRow->setText(QStringLiteral("0"));

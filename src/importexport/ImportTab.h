@@ -35,7 +35,8 @@ public:
     void OnClickGestioneGridImportazioneHandler(int tag);
     void GridMouseUp(int column);
     void Tab8Show();
-    // Back to the state after start: list emptied, management button off, labels reset.
+    // Back to the state after start: grid and list emptied, management button off, labels
+    // reset.
     void reset();
 
     void ImportaDaDbNazionale();

@@ -243,10 +243,15 @@ void ArchiveTab::bEliminaMsgClick() {
         std::rethrow_exception(failure);
 }
 
-void ArchiveTab::clearViews() {
+void ArchiveTab::reset() {
+    for (QCheckBox* view : {m_ui->cbMostraMsg, m_ui->cbMostraMail, m_ui->cbMostraPlainText})
+        view->setChecked(false);
+    m_ui->MemoMes->hide();
     m_ui->WebBrowserMain->clear();
     m_ui->MemoMail->clear();
     m_ui->eCercaMail->clear();
+    m_ui->cbCercaMail->setCurrentIndex(0);
+    archive().setFiltered(false);
     m_ui->LabelNumMsg->setText(QStringLiteral("0"));
     m_ui->bDownLoadAllegato->setEnabled(false);
 }

@@ -37,8 +37,8 @@ public:
     void cbMostraPlainTextClick();
     void bDownLoadAllegatoClick();
     void bEliminaMsgClick();
-    // Empties the views (logout).
-    void clearViews();
+    // Back to the state after login (logout): views empty and off, no search.
+    void reset();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -82,7 +82,7 @@ void MailModule::onLogout() {
     if (m_accounts)
         m_accounts->maskPassword();
     if (m_archive)
-        m_archive->clearViews();
+        m_archive->reset();
 }
 
 void MailModule::bApriFormMailClick() {

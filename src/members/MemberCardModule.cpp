@@ -6,8 +6,8 @@
 #include "MemberCardQualificationsPage.h"
 #include "appbase/AppContext.h"
 #include "data/DataModule.h"
-#include "widgets/Guard.h"
 #include "datawidgets/Navigator.h"
+#include "widgets/Guard.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>
@@ -109,6 +109,10 @@ void MemberCardModule::Tab2Show() {
         m_context.dm.LISTEDES.last(); // the newest names are the current ones
     m_pages->setCurrentIndex(0);
     ISC_Tab1Show();
+}
+
+void MemberCardModule::onLogout() {
+    m_pages->setCurrentIndex(0);
 }
 
 void MemberCardModule::applyProfile(const QString& level) {

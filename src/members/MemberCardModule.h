@@ -21,6 +21,8 @@ public:
     ~MemberCardModule() override;
 
     void applyProfile(const QString& level) override;
+    // The card opens again on its first page.
+    void onLogout() override;
 
     void Tab2Show();
     void ISC_Tab1Show();

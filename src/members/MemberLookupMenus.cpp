@@ -59,8 +59,6 @@ QStringList columnTexts(const Dataset& dataset, const QString& column) {
     return texts;
 }
 
-const QString kSchoolsByMunicipality = QStringLiteral("SELECT * FROM SCU ORDER BY COMUNE");
-
 } // namespace
 
 MemberLookupMenus::MemberLookupMenus(DataModule& dm, Prompter& prompter, QString homeCity)
@@ -162,23 +160,25 @@ void MemberLookupMenus::bCaricaMenuRuoloQualifica(QWidget* button) {
 void MemberLookupMenus::OnClickInserisciRuoloHandler(const QString& caption) {
     if (caption.isEmpty())
         return;
-    saveMemberValues(m_dm,
-                     {{QStringLiteral("QUALIFICA"), LookupMenu::valueOf(caption)}});
+    saveMemberValues(m_dm, {{QStringLiteral("QUALIFICA"), LookupMenu::valueOf(caption)}});
 }
 
 // ---------------------------------------------------------------- school municipality
 
-void MemberLookupMenus::openSchoolsByMunicipality() {
-    m_dm.SCU.open(kSchoolsByMunicipality);
+// Read on the scratch query, not through the schools dataset: the menus offer every school
+// whatever search, kind or sort tab "3. Scuole" has going, and leave that tab as it is.
+const Dataset& MemberLookupMenus::readSchools() {
+    m_dm.FQ.open(QStringLiteral("SELECT COMUNE, NOME FROM SCU ORDER BY COMUNE"));
+    return m_dm.FQ;
 }
 
 void MemberLookupMenus::bCaricaComuneClick(QWidget* button) {
-    if (!m_dm.SCU.isActive() || m_dm.SCU.isEmpty())
+    const Dataset& schools = readSchools();
+    if (schools.isEmpty())
         return;
-    openSchoolsByMunicipality();
     const QStringList entries =
         QStringList{m_homeCity} +
-        LookupMenu::cleanEntries(columnTexts(m_dm.SCU, QStringLiteral("COMUNE")));
+        LookupMenu::cleanEntries(columnTexts(schools, QStringLiteral("COMUNE")));
     OnClickInserisciComuneHandler(choose(button, entries, 10));
 }
 
@@ -191,19 +191,15 @@ void MemberLookupMenus::OnClickInserisciComuneHandler(const QString& caption) {
 // ---------------------------------------------------------------- school
 
 void MemberLookupMenus::bCaricaDenominazioneClick(QWidget* button) {
-    openSchoolsByMunicipality();
-    Dataset& schools = m_dm.SCU;
+    const Dataset& schools = readSchools();
     if (schools.isEmpty())
         return;
     // Only the schools of the member's municipality (all when it is empty).
-    schools.setFiltered(false);
     const QString municipality = m_dm.ISC.text(QStringLiteral("COMUNE"));
-    const int comune = schools.fieldIndex(QStringLiteral("COMUNE"));
-    const int nome = schools.fieldIndex(QStringLiteral("NOME"));
     QStringList names;
     for (int position = 0; position < schools.recordCount(); ++position) {
-        if (schools.valueAt(position, comune).toString().startsWith(municipality))
-            names << schools.valueAt(position, nome).toString();
+        if (schools.valueAt(position, 0).toString().startsWith(municipality))
+            names << schools.valueAt(position, 1).toString();
     }
     OnClickInserisciDenominazioneHandler(choose(button, LookupMenu::cleanEntries(names)));
 }

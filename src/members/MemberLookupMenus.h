@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class DataModule;
+class Dataset;
 class Prompter;
 class QWidget;
 
@@ -32,7 +33,8 @@ public:
 private:
     // Pops up "CANCELLA" + entries; the chosen caption, or an empty text.
     QString choose(QWidget* button, const QStringList& entries, int pointSize = 12);
-    void openSchoolsByMunicipality();
+    // Every school's municipality and name (in this order), by municipality.
+    const Dataset& readSchools();
     // The school's name: the member gets it as SEDE, and also the school's COMUNE and UFF
     // when exactly one school has that name.
     void assignSchool(const QString& name);

@@ -2,19 +2,18 @@
 
 #include "MailingLists.h"
 #include "MemberFilters.h"
-#include "ui_MembersFilterBar.h"
-#include "ui_MembersSearchBar.h"
-#include "ui_MembersTableTab.h"
-#include "common/Clock.h"
-
 #include "appbase/AppContext.h"
+#include "common/Clock.h"
 #include "common/DateText.h"
+#include "common/Prompter.h"
 #include "data/DataModule.h"
 #include "datawidgets/DataGrid.h"
 #include "datawidgets/FieldLink.h"
-#include "widgets/Guard.h"
 #include "datawidgets/ListCount.h"
-#include "common/Prompter.h"
+#include "ui_MembersFilterBar.h"
+#include "ui_MembersSearchBar.h"
+#include "ui_MembersTableTab.h"
+#include "widgets/Guard.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -23,30 +22,52 @@
 
 namespace {
 
+// The typical values give the columns a width that shows names, numbers, addresses and
+// schools whole when the columns are fitted.
 const QVector<GridColumn> kColumns = {
-    {"COGN", "Cognome"},          {"NOME", "Nome"},
-    {"CF", "Codice Fiscale"},     {"SESSO", "Sesso"},
-    {"NDATA", "Data nascita"},    {"NCOM", "Comune nascita"},
-    {"NPROV", "Prov. nascita"},   {"IND", "Indirizzo"},
-    {"CAP", "CAP"},               {"RCOM", "Comune res."},
-    {"RPROV", "Prov. res."},      {"TEL", "Telefono"},
-    {"CELL", "Cellulare"},        {"EMAIL", "Indirizzo email"},
-    {"GRADO", "Grado scol."},     {"CODMAT", "Cod. materia"},
-    {"SEDE", "Istituto (alias)"}, {"RUOLO", "Ruolo"},
-    {"ENTE", "Ente"},             {"ISCDATA", "Data iscrizione"},
-    {"MODDATA", "Data modifica"}, {"COMUNE", "Comune istituto"},
-    {"SETTORE", "Settore"},       {"STATO", "Stato"},
-    {"USN", "Nome utente"},       {"PSW", "Password", true},
-    {"L1", "Lista 1"},            {"L2", "Lista 2"},
-    {"L3", "Lista 3"},            {"L4", "Lista 4"},
-    {"L5", "Lista 5"},            {"L6", "Lista 6"},
-    {"L7", "Lista 7"},            {"L8", "Lista 8"},
-    {"NOTE", "Note"},             {"NUM", "N° matricola"},
-    {"MAT", "Materia"},           {"QUALIFICA", "Ruolo-qualifica"},
-    {"UFF", "Ufficio"},           {"PAGANTE", "Pagante"},
+    {"COGN", "Cognome"},
+    {"NOME", "Nome", false, "MARIA GRAZIA"},
+    {"CF", "Codice Fiscale"},
+    {"SESSO", "Sesso"},
+    {"NDATA", "Data nascita"},
+    {"NCOM", "Comune nascita"},
+    {"NPROV", "Prov. nascita"},
+    {"IND", "Indirizzo"},
+    {"CAP", "CAP"},
+    {"RCOM", "Comune res."},
+    {"RPROV", "Prov. res."},
+    {"TEL", "Telefono"},
+    {"CELL", "Cellulare", false, "333 1234567"},
+    {"EMAIL", "Indirizzo email", false, "mariagrazia.rossi@posta.example.org"},
+    {"GRADO", "Grado scol."},
+    {"CODMAT", "Cod. materia"},
+    {"SEDE", "Istituto (alias)", false, "SCUOLA MARIA AUSILIATRICE"},
+    {"RUOLO", "Ruolo"},
+    {"ENTE", "Ente"},
+    {"ISCDATA", "Data iscrizione"},
+    {"MODDATA", "Data modifica"},
+    {"COMUNE", "Comune istituto"},
+    {"SETTORE", "Settore"},
+    {"STATO", "Stato"},
+    {"USN", "Nome utente"},
+    {"PSW", "Password", true},
+    {"L1", "Lista 1"},
+    {"L2", "Lista 2"},
+    {"L3", "Lista 3"},
+    {"L4", "Lista 4"},
+    {"L5", "Lista 5"},
+    {"L6", "Lista 6"},
+    {"L7", "Lista 7"},
+    {"L8", "Lista 8"},
+    {"NOTE", "Note"},
+    {"NUM", "N° matricola"},
+    {"MAT", "Materia"},
+    {"QUALIFICA", "Ruolo-qualifica"},
+    {"UFF", "Ufficio"},
+    {"PAGANTE", "Pagante"},
     {"ID", "ID"}};
 
-const QStringList kContactsGroup = {"COGN", "NOME", "NDATA", "CELL", "EMAIL",
+const QStringList kContactsGroup = {"COGN", "NOME",  "NDATA", "CELL",   "EMAIL",
                                     "SEDE", "RUOLO", "STATO", "PAGANTE"};
 
 QStringList columnGroup(int entry) {
@@ -60,8 +81,8 @@ QStringList columnGroup(int entry) {
     case 3:
         return {"COGN", "NOME", "STATO", "USN", "PSW"};
     case 4:
-        return {"COGN", "NOME", "STATO", "L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "NOTE",
-                "PAGANTE"};
+        return {"COGN", "NOME", "STATO", "L1", "L2",   "L3",     "L4",
+                "L5",   "L6",   "L7",    "L8", "NOTE", "PAGANTE"};
     default: {
         QStringList all;
         for (const GridColumn& c : kColumns)
@@ -80,7 +101,8 @@ QVariant memberCellStyle(const Dataset& ds, RowId row, const QString& field, int
         return male ? QColor(0, 78, 152) : QColor(Qt::magenta);
     }
     if (field == QLatin1String("PAGANTE")) {
-        const bool paying = ds.rowValue(row, ds.fieldIndex(field)).toString() == QLatin1String("SI");
+        const bool paying =
+            ds.rowValue(row, ds.fieldIndex(field)).toString() == QLatin1String("SI");
         return paying ? QColor(0, 128, 0) : QColor(Qt::red);
     }
     return {};
@@ -166,7 +188,8 @@ void MembersTableModule::connectControls() {
             Guard::slot([this] { cbCercaIscrittoDropDown(); }));
     connect(s.cbCercaIscritto, &QComboBox::activated, this,
             Guard::slot([this] { cbCercaIscrittoClick(); }));
-    connect(s.bAzzeraCerca, &QToolButton::clicked, this, Guard::slot([this] { bAzzeraCercaClick(); }));
+    connect(s.bAzzeraCerca, &QToolButton::clicked, this,
+            Guard::slot([this] { bAzzeraCercaClick(); }));
     for (QRadioButton* r : {s.Radio1, s.Radio2, s.Radio3})
         connect(r, &QRadioButton::clicked, this, Guard::slot([this] { RadioClick(); }));
     connect(s.bSelezionaIscritti, &QToolButton::clicked, this,
@@ -195,7 +218,8 @@ void MembersTableModule::connectControls() {
             Guard::slot([this] { bSelezionatiClick(); }));
     connect(t.bAutoSizeDBGridISC, &QToolButton::clicked, this,
             Guard::slot([this] { bAutoSizeDBGridISCClick(); }));
-    if (auto* pages = qobject_cast<QTabWidget*>(m_context.frameWidget(QStringLiteral("PageControl")))) {
+    if (auto* pages =
+            qobject_cast<QTabWidget*>(m_context.frameWidget(QStringLiteral("PageControl")))) {
         connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
             if (pages->widget(index) == m_context.frameWidget(QStringLiteral("Tab1")))
                 Guard::run([this] { Tab1Show(); });
@@ -230,6 +254,7 @@ void MembersTableModule::onLogout() {
     m_searchUi->cbCercaIscritto->clear();
     m_searchUi->cbCercaIscritto->addItem(MemberFilters::fixedSearchCaptions().first());
     m_searchUi->Radio1->setChecked(true);
+    m_searchUi->SelectDataIsc->setNullableDate(QDate());
     for (QCheckBox* box : {m_filterUi->cb1, m_filterUi->cb2, m_filterUi->cb3, m_filterUi->cb4})
         box->setChecked(false);
     m_tabUi->cbFiltroColonne->setCurrentIndex(0);
@@ -372,8 +397,9 @@ void MembersTableModule::bSelezionaIscrittiClick() {
 
 void MembersTableModule::ShowTag(int tag) {
     const auto& items = MemberFilters::menuItems();
-    const auto item = std::find_if(items.begin(), items.end(),
-                                   [tag](const MemberFilters::MenuItem& i) { return i.tag == tag; });
+    const auto item =
+        std::find_if(items.begin(), items.end(),
+                     [tag](const MemberFilters::MenuItem& i) { return i.tag == tag; });
     if (item == items.end())
         return;
     Dataset& isc = members();
@@ -430,7 +456,8 @@ void MembersTableModule::bEseguiClick() {
         return !v.isNull() && values.contains(v.toString());
     });
     isc.setFiltered(true);
-    f.LabelSelezione->setText(QStringLiteral("ISCRITTI PER ORDINE DI SCUOLE SELEZIONATE (SENZA ATA)"));
+    f.LabelSelezione->setText(
+        QStringLiteral("ISCRITTI PER ORDINE DI SCUOLE SELEZIONATE (SENZA ATA)"));
     ContaIscritti();
     fitColumns();
 }
@@ -448,9 +475,10 @@ void MembersTableModule::bFiltraPerUltimaModificaClick(int button) {
     const QDate date = m_tabUi->DataUltimaModifica->nullableDate();
     openAndCount(
         [&] {
-            members().open(MemberFilters::changeDateStatement(button),
-                           QVariantMap{{"DATA", date.isValid() ? QVariant(date)
-                                                               : QVariant(QMetaType::fromType<QDate>())}});
+            members().open(
+                MemberFilters::changeDateStatement(button),
+                QVariantMap{{"DATA", date.isValid() ? QVariant(date)
+                                                    : QVariant(QMetaType::fromType<QDate>())}});
         },
         false);
 }
@@ -466,7 +494,8 @@ void MembersTableModule::DBGridISCTitleClick(const QString& field) {
 }
 
 void MembersTableModule::DBGridISCDblClick() {
-    if (auto* pages = qobject_cast<QTabWidget*>(m_context.frameWidget(QStringLiteral("PageControl"))))
+    if (auto* pages =
+            qobject_cast<QTabWidget*>(m_context.frameWidget(QStringLiteral("PageControl"))))
         pages->setCurrentIndex(1);
 }
 
@@ -515,10 +544,10 @@ void MembersTableModule::SelectFromDBGridISC() {
     } else {
         // Too many members for one statement: the server returns them all in surname,
         // name order and the selected ones are kept.
-        isc.openRestricted(MemberFilters::kAllMembers,
-                           [chosen](const QSqlRecord& record, const SqlRow& row) {
-                               return chosen.contains(row[record.indexOf(QStringLiteral("ID"))].toInt());
-                           });
+        isc.openRestricted(
+            MemberFilters::kAllMembers, [chosen](const QSqlRecord& record, const SqlRow& row) {
+                return chosen.contains(row[record.indexOf(QStringLiteral("ID"))].toInt());
+            });
     }
     isc.selection().clear();
 }

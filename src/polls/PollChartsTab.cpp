@@ -95,6 +95,16 @@ void PollChartsTab::TabPoll_4Show() {
     drawBarChart();
 }
 
+void PollChartsTab::reset() {
+    if (m_pages)
+        m_pages->setCurrentIndex(kAllVotesPage);
+    pageShown(kAllVotesPage);
+    m_ui->eMostraTitolo->clear();
+    m_ui->eMostraQuesito->clear();
+    m_chart->showAnswers({});
+    m_chart->hide();
+}
+
 void PollChartsTab::pageShown(int page) {
     const bool grades = page == kGradePage;
     for (QWidget* control :

@@ -29,6 +29,8 @@ public:
     GradeBarsPanel* gradeBars() const { return m_gradeBars; }
 
     void TabPoll_4Show();
+    // Back to the state after login: the first page, no poll shown, no chart drawn.
+    void reset();
     // Page 1 hides the grade chooser and the zoom, page 2 shows them.
     void pageShown(int page);
     void OnClickSelPollByTitle4Handler(const QString& title);

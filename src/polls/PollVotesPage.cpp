@@ -167,6 +167,11 @@ void PollVotesPage::resetAggregatedTable() {
         counter->setText(QStringLiteral("0"));
 }
 
+void PollVotesPage::reset() {
+    resetAggregatedTable();
+    m_ui->cboxMulti->setChecked(false);
+}
+
 void PollVotesPage::bCreaTabellaClick() {
     if (m_aggregating)
         return;

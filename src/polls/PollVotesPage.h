@@ -40,6 +40,8 @@ public:
     // Showing the polls tab: the aggregated table empty (two rows, twelve columns) and the
     // three counters at "0".
     void resetAggregatedTable();
+    // Back to the state after login: the table empty, single answers.
+    void reset();
     bool isAggregating() const { return m_aggregating; }
 
 private:

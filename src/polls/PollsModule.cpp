@@ -84,6 +84,14 @@ void PollsModule::Tab6Show() {
     subTabShown(Editing);
 }
 
+void PollsModule::onLogout() {
+    // Not shown: the sub-tab's own show hook would read the closed datasets.
+    const QSignalBlocker quiet(m_subTabs);
+    m_subTabs->setCurrentIndex(Editing);
+    m_votes->reset();
+    m_charts->reset();
+}
+
 void PollsModule::Tab6ContextPopup() {
     m_edit->bNowClick();
 }

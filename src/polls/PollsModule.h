@@ -23,6 +23,9 @@ public:
     ~PollsModule() override;
 
     void applyProfile(const QString& level) override;
+    // Back to the state after login: the first sub-tab, the aggregated table and the charts
+    // empty.
+    void onLogout() override;
 
     void Tab6Show();
     // A right click on the tab's title: the hidden "Date e orari" button.

@@ -3,10 +3,10 @@
 #include "PrefixSearch.h"
 #include "appbase/AppContext.h"
 #include "data/DataModule.h"
-#include "ui_ClassesTab.h"
 #include "datawidgets/FieldLink.h"
-#include "widgets/Guard.h"
 #include "datawidgets/ListCount.h"
+#include "ui_ClassesTab.h"
+#include "widgets/Guard.h"
 
 #include <QKeyEvent>
 #include <QTabWidget>
@@ -21,9 +21,12 @@ struct SearchColumn {
 const SearchColumn kSearchColumns[] = {
     {"Cod. SIDI", "SIDI"}, {"Grado", "GRA"}, {"Denominazione", "DEN"}};
 
+// The typical name gives its column a width that shows a class whole when it is fitted.
 const QVector<GridColumn> kGridColumns = {{"SIDI", "Cod. SIDI"},
                                           {"GRA", "Grado"},
-                                          {"DEN", "Denominazione (nuova denominazione del SIDI)"}};
+                                          {"DEN", "Denominazione (nuova denominazione del SIDI)",
+                                           false,
+                                           "ARTE E IMMAGINE NELLA SCUOLA SECONDARIA DI I GRADO"}};
 
 constexpr int kMemberCardTab = 1;
 
@@ -55,8 +58,7 @@ void ClassesTab::setUpControls() {
     FieldLink::bind(ui.GRA, m_classes, QStringLiteral("GRA"), FieldLink::UpperCase);
     FieldLink::bind(ui.DEN, m_classes, QStringLiteral("DEN"));
     ui.DBGridCLA->setDataset(m_classes, kGridColumns);
-    ui.DBGridCLA->setColumnWidthByField(QStringLiteral("SIDI"), 80);
-    ui.DBGridCLA->setColumnWidthByField(QStringLiteral("GRA"), 60);
+    ui.DBGridCLA->fitColumnWidths();
     ui.DBGridCLA->horizontalHeader()->setStretchLastSection(true);
 }
 
@@ -104,6 +106,11 @@ void ClassesTab::bAzzeraCercaClassiClick() {
 void ClassesTab::clearSearch() {
     m_ui->eCercaCLA->clear();
     m_classes.setFiltered(false);
+}
+
+void ClassesTab::reset() {
+    clearSearch();
+    m_ui->cbCercaCLA->setCurrentIndex(0);
 }
 
 void ClassesTab::DBGridCLATitleClick(const QString& field) {

@@ -25,6 +25,8 @@ public:
     void bAzzeraCercaClassiClick();
     // Empties the search box and switches the search filter off.
     void clearSearch();
+    // Back to the state after login: no search, the code chosen to search.
+    void reset();
     void DBGridCLATitleClick(const QString& field);
     void DBGridCLADblClick();
     void ContaClassi();

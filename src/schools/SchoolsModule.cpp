@@ -64,8 +64,8 @@ void SchoolsModule::onLogin() {
 }
 
 void SchoolsModule::onLogout() {
-    m_schools->clearSearch();
-    m_classes->clearSearch();
+    m_schools->reset();
+    m_classes->reset();
 }
 
 void SchoolsModule::applyProfile(const QString& level) {

@@ -20,7 +20,7 @@ public:
 
     void onLogin() override;
     void applyProfile(const QString& level) override;
-    // The searches end with the connection.
+    // Both tabs go back to their state after login.
     void onLogout() override;
 
     // Showing the schools tab disables the members' search controls of the connection bar.

@@ -54,16 +54,19 @@ const KindCode kKindCodes[] = {{"", ""},
                                {"P = Paritaria", "P"},
                                {"A = CPIA", "A"}};
 
+// The typical values give the columns a width that shows a school whole, at the first look
+// and whenever "|=|" fits them.
 const QVector<GridColumn> kGridColumns = {
-    {"COD", "Cod."},      {"NOME", "Istituto (alias)"}, {"TIPO", "Tipologia"},
-    {"UFF", "Ufficio"},   {"COMUNE", "Comune"},         {"MAIL", "E-mail"},
-    {"IND", "Indirizzo"}, {"TEL", "Telefono"},          {"DS", "Dirigente Scolastico"},
-    {"DSREG", "Reggente"}};
-
-// Widths that show a typical school at the first look; "|=|" fits them to the titles.
-const QHash<QString, int> kInitialWidths = {
-    {"COD", 40},   {"NOME", 220}, {"TIPO", 90}, {"UFF", 300}, {"COMUNE", 170},
-    {"MAIL", 250}, {"IND", 220},  {"TEL", 100}, {"DS", 180},  {"DSREG", 180}};
+    {"COD", "Cod."},
+    {"NOME", "Istituto (alias)", false, "IC FIORANO MODENESE"},
+    {"TIPO", "Tipologia", false, "PARITARIA"},
+    {"UFF", "Ufficio", false, "ISTITUTO COMPRENSIVO CARPI ZONA NORD"},
+    {"COMUNE", "Comune", false, "CASTELFRANCO EMILIA"},
+    {"MAIL", "E-mail", false, "icsassuolo1@scuole.example.org"},
+    {"IND", "Indirizzo", false, "VIA SAN FAUSTINO 123"},
+    {"TEL", "Telefono", false, "059 1234567"},
+    {"DS", "Dirigente Scolastico", false, "ROSSI MARIA GRAZIA"},
+    {"DSREG", "Reggente", false, "ROSSI MARIA GRAZIA"}};
 
 // What the bulk kind code did, for the operator.
 QString codeSetText(const char* code, int schools) {
@@ -132,8 +135,7 @@ void SchoolsTab::setUpDetail() {
 
 void SchoolsTab::setUpGrid() {
     m_ui->DBGridSCU->setDataset(m_schools, kGridColumns);
-    for (auto it = kInitialWidths.cbegin(); it != kInitialWidths.cend(); ++it)
-        m_ui->DBGridSCU->setColumnWidthByField(it.key(), it.value());
+    m_ui->DBGridSCU->fitColumnWidths();
 }
 
 void SchoolsTab::connectHandlers() {
@@ -203,6 +205,12 @@ void SchoolsTab::clearSearch() {
     m_schools.setFiltered(false);
 }
 
+void SchoolsTab::reset() {
+    clearSearch();
+    m_ui->cbCercaScuola->setCurrentIndex(-1);
+    m_ui->cbFiltroScuole->setCurrentIndex(0);
+}
+
 // ---------------------------------------------------------------- kind filter
 
 void SchoolsTab::cbFiltroScuoleClick() {
@@ -256,8 +264,6 @@ void SchoolsTab::cbCodScuolaClick() {
         return;
     }
     const RowId current = m_schools.bookmark();
-    // Selected schools that the search hides get the code too, so the search goes first.
-    clearSearch();
     const int changed = setCodeOfSelected(QString::fromUtf8(kKindCodes[item].code));
     ContaScuole(); // ends on the first school
     m_schools.selection().clear();

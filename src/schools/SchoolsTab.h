@@ -28,6 +28,8 @@ public:
     void bAzzeraCercaScuoleClick();
     // Empties the search box and switches the search filter off.
     void clearSearch();
+    // Back to the state after login: no search, no column chosen for it, all kinds.
+    void reset();
     void cbFiltroScuoleClick();
     // Reopens the schools with the grid's selected ones; false (after a warning) when none
     // is selected.

@@ -1,8 +1,8 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
-#include "support/TestDatabase.h"
 #include "datawidgets/DataGrid.h"
 #include "datawidgets/Navigator.h"
+#include "support/TestDatabase.h"
 
 #include <QHeaderView>
 #include <QSignalSpy>
@@ -58,7 +58,8 @@ private slots:
 
     void masksPasswordsOneStarPerCharacter() {
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("***"));
-        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Cognome"));
+        QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("Cognome"));
     }
 
     void clickCtrlAndShiftSelectWholeRows() {
@@ -74,7 +75,7 @@ private slots:
         QCOMPARE(selectedSurnames(), (QStringList{"GIALLI", "NERI", "ROSSI"}));
     }
 
-    void selectionSurvivesSortAndFilter() {
+    void selectionSurvivesSorting() {
         click(1);
         click(3, Qt::ControlModifier); // BIANCHI, NERI
         isc->sortBy("COGN");
@@ -82,42 +83,51 @@ private slots:
         QVERIFY(grid->selectionModel()->isRowSelected(0, {})); // BIANCHI now first
         QVERIFY(grid->selectionModel()->isRowSelected(2, {})); // NERI third
         QCOMPARE(grid->selectionModel()->selectedRows().size(), 2);
-        const int codmat = isc->fieldIndex("CODMAT");
-        isc->setFilter([codmat](const Dataset& d, RowId r) { return d.rowValue(r, codmat) == "ATA"; });
-        isc->setFiltered(true);
-        QCOMPARE(isc->recordCount(), 2);
-        QCOMPARE(grid->selectionModel()->selectedRows().size(), 2);
-        isc->setFiltered(false);
-        QCOMPARE(selectedSurnames(), (QStringList{"BIANCHI", "NERI"}));
         isc->selection().clear();
         QVERIFY(grid->selectionModel()->selectedRows().isEmpty());
     }
 
-    // Rows chosen before a filter hid them must not stay selected unseen behind a gesture
-    // that starts a new selection; ctrl and shift gestures still add to it.
-    void aNewSelectionGestureDropsHiddenRows_data() {
+    // The selection is what the grid shows: rows that a filter hides leave it when they are
+    // hidden and do not come back with them, whatever gesture follows.
+    void hiddenRowsLeaveTheSelection_data() {
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<QStringList>("selected");
+        QTest::newRow("none") << "" << QStringList{"ROSSI"};
         QTest::newRow("plain click") << "click" << QStringList{"VERDI"};
-        QTest::newRow("plain arrow key") << "down" << QStringList{"GIALLI"};
-        QTest::newRow("ctrl-click extends")
-            << "ctrl-click" << QStringList{"BIANCHI", "NERI", "ROSSI", "VERDI"};
+        QTest::newRow("plain arrow key") << "down" << QStringList{"VERDI"};
+        QTest::newRow("ctrl-click") << "ctrl-click" << QStringList{"ROSSI", "VERDI"};
+        QTest::newRow("shift-click") << "shift-click" << QStringList{"GIALLI", "ROSSI", "VERDI"};
+        QTest::newRow("all or none with none shown selected")
+            << "all" << QStringList{"GIALLI", "ROSSI", "VERDI"};
+        QTest::newRow("refresh after another user's change") << "refresh" << QStringList{};
     }
-    void aNewSelectionGestureDropsHiddenRows() {
+    void hiddenRowsLeaveTheSelection() {
         QFETCH(QString, gesture);
         QFETCH(QStringList, selected);
         click(0);
         click(1, Qt::ControlModifier);
         click(3, Qt::ControlModifier); // ROSSI, BIANCHI, NERI
-        const int id = isc->fieldIndex("ID");
-        isc->setFilter([id](const Dataset& d, RowId r) { return d.rowValue(r, id).toInt() % 2; });
+        const int codmat = isc->fieldIndex("CODMAT");
+        isc->setFilter(
+            [codmat](const Dataset& d, RowId r) { return d.rowValue(r, codmat) == "EEEE"; });
         isc->setFiltered(true); // shows ROSSI, VERDI, GIALLI
-        if (gesture == "down") {
-            click(1, Qt::ControlModifier); // VERDI current (and selected), then a plain move
-            QTest::keyClick(grid.get(), Qt::Key_Down);
-        } else {
+        QCOMPARE(selectedSurnames(), QStringList{"ROSSI"});
+        if (gesture == "click" || gesture == "ctrl-click")
             click(1, gesture == "click" ? Qt::NoModifier : Qt::ControlModifier);
+        else if (gesture == "shift-click")
+            click(2, Qt::ShiftModifier);
+        else if (gesture == "down")
+            QTest::keyClick(grid.get(), Qt::Key_Down);
+        else if (gesture == "all") {
+            click(0, Qt::ControlModifier); // the grid shows no row selected
+            toggleSelectAll(*isc);
         }
+        if (gesture == "refresh") {
+            conn->execute("UPDATE ISC SET CODMAT = 'ATA' WHERE COGN = 'ROSSI'");
+            isc->refresh();
+        }
+        QCOMPARE(selectedSurnames(), selected);
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), selected.size());
         isc->setFiltered(false);
         QCOMPARE(selectedSurnames(), selected);
         QCOMPARE(grid->selectionModel()->selectedRows().size(), selected.size());
@@ -133,15 +143,21 @@ private slots:
         QCOMPARE(titles.first().first().toString(), QStringLiteral("COGN"));
     }
 
-    void autoSizeFitsTitlesOnlyWhenThereAreRows() {
-        grid->setColumnWidth(0, 300);
-        AutoSizeDBGrid(grid.get());
-        QCOMPARE(grid->columnWidth(0),
-                 QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance("Cognome") + 10);
-        grid->setColumnWidth(0, 300);
+    // A column is as wide as its title, or as its typical value when that is wider.
+    void autoSizeFitsTitlesAndTypicalValuesOnlyWhenThereAreRows() {
+        DataGrid fitted;
+        fitted.setDataset(*isc, {{"COGN", "Cognome", false, "R"},
+                                 {"EMAIL", "E-mail", false, "mariagrazia.rossi@example.org"}});
+        fitted.setColumnWidth(0, 300);
+        AutoSizeDBGrid(&fitted);
+        QCOMPARE(fitted.columnWidth(0),
+                 QFontMetrics(fitted.horizontalHeader()->font()).horizontalAdvance("Cognome") + 10);
+        QCOMPARE(fitted.columnWidth(1),
+                 fitted.fontMetrics().horizontalAdvance("mariagrazia.rossi@example.org") + 10);
+        fitted.setColumnWidth(0, 300);
         isc->open("SELECT * FROM ISC WHERE ID < 0");
-        AutoSizeDBGrid(grid.get());
-        QCOMPARE(grid->columnWidth(0), 300);
+        AutoSizeDBGrid(&fitted);
+        QCOMPARE(fitted.columnWidth(0), 300);
     }
 
     void navigatorButtonsFollowTheStateAndActionsRunInOrder() {

@@ -52,6 +52,7 @@ inline void addMembersFixture(const DatabaseTarget& target) {
                       r.cartadoc, r.usn, r.psw, r.email, r.iscdata, r.pagante, r.sede, r.note,
                       r.tel});
     }
+    conn.execute("UPDATE ISC SET CELL = '347 9876543' WHERE ID IN (1, 12)");
     conn.execute("INSERT INTO LISTEDES (DATA, L1DES, L3DES) VALUES (CURRENT_TIMESTAMP, "
                  "'Rappresentanti', 'Direttivo')");
 }

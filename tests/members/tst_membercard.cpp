@@ -1,8 +1,10 @@
 #include "MemberCardRig.h"
-#include "support/FixedClock.h"
 #include "datawidgets/Navigator.h"
+#include "support/FixedClock.h"
 
+#include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QToolButton>
 
 using Kind = FakePrompter::Kind;
@@ -207,6 +209,45 @@ private slots:
             QCOMPARE(rig.stored(5, columns[i]).toString(), sedeComuneUff[i]);
             QCOMPARE(rig.dm().ISC.text(columns[i]), sedeComuneUff[i]);
         }
+    }
+
+    // The card's school menus read every school themselves: the list, search and count of
+    // tab "3. Scuole" stay as the operator left them.
+    void schoolMenusLeaveTheSchoolsTabAsItWas_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("Comune...")
+            << "bCaricaComune" << QStringList{"CANCELLA", "MORLENGO", "BORGO", "VIGNOLA"};
+        QTest::newRow("Istituto...")
+            << "bCaricaDenominazione" << QStringList{"CANCELLA", "ELEM C", "LICEO A", "MEDIA B"};
+    }
+    void schoolMenusLeaveTheSchoolsTabAsItWas() {
+        QFETCH(QString, button);
+        QFETCH(QStringList, entries);
+        MemberCardRig rig;
+        rig.addMember(1, {{"COGN", "ROSSI"}});
+        rig.addSchool(1, "LICEO A", "VIGNOLA", "U");
+        rig.addSchool(2, "MEDIA B", "BORGO", "U");
+        rig.addSchool(3, "ELEM C", "BORGO", "U");
+        rig.shell.settings->ini().writeString("INSTALLAZIONE", "CittaSede", "Morlengo");
+        rig.start();
+        rig.shell.ui().PageControl->setCurrentWidget(rig.shell.ui().Tab3);
+        auto* field = rig.find<QComboBox>("cbCercaScuola");
+        field->setCurrentIndex(field->findText("Istituto (alias)"));
+        QTest::keyClicks(rig.find<QLineEdit>("eCercaScuola"), "LIC");
+        Dataset& schools = rig.dm().SCU;
+        const QString sql = schools.sql();
+        QCOMPARE(schools.recordCount(), 1);
+        rig.shell.ui().PageControl->setCurrentWidget(rig.shell.ui().Tab2);
+        rig.prompter().answerCancel();
+        rig.click(button);
+        QCOMPARE(rig.prompter().lastMenuEntries, entries);
+        QCOMPARE(schools.sql(), sql);
+        QVERIFY(schools.isFiltered());
+        QCOMPARE(schools.recordCount(), 1);
+        QCOMPARE(schools.text("NOME"), QStringLiteral("LICEO A"));
+        QCOMPARE(rig.find<QLineEdit>("eCercaScuola")->text(), QStringLiteral("LIC"));
+        QCOMPARE(rig.find<QLabel>("LabelNumScuole")->text(), QStringLiteral("1"));
     }
 
     void insertCreatesOnePlaceholderMember() {

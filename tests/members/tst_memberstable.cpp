@@ -1,9 +1,8 @@
-#include "MembersFixture.h"
 #include "../app/ShellRig.h"
-
+#include "MembersFixture.h"
+#include "datawidgets/DataGrid.h"
 #include "members/MemberFilters.h"
 #include "members/MembersTableModule.h"
-#include "datawidgets/DataGrid.h"
 #include "widgets/DateField.h"
 #include "widgets/DropDownComboBox.h"
 
@@ -15,8 +14,6 @@
 #include <QSet>
 #include <QToolButton>
 
-#include <numeric>
-
 using Kind = FakePrompter::Kind;
 using IdSet = QSet<int>;
 
@@ -27,8 +24,7 @@ class TestMembersTable : public QObject {
     std::unique_ptr<ShellRig> rig;
     MembersTableModule* table = nullptr;
 
-    template <typename T>
-    T* widget(const char* name) {
+    template <typename T> T* widget(const char* name) {
         T* w = rig->window->findChild<T*>(name);
         if (!w)
             qFatal("missing widget %s", name);
@@ -40,6 +36,12 @@ class TestMembersTable : public QObject {
         for (int p = 0; p < isc().recordCount(); ++p)
             ids.insert(isc().valueAt(p, isc().fieldIndex("ID")).toInt());
         return ids;
+    }
+    QStringList shownSurnames() {
+        QStringList surnames;
+        for (int p = 0; p < isc().recordCount(); ++p)
+            surnames << isc().valueAt(p, isc().fieldIndex("COGN")).toString();
+        return surnames;
     }
     QString count() { return widget<QLabel>("LabelNumIscritti")->text(); }
     QString filterLabel() { return widget<QLabel>("LabelSelezione")->text(); }
@@ -55,10 +57,13 @@ class TestMembersTable : public QObject {
             QTest::keyClick(box, Qt::Key_Backspace);
     }
     void selectRows(const QList<int>& ids) {
+        const IdSet chosen(ids.begin(), ids.end());
+        std::vector<RowId> rows;
         for (int p = 0; p < isc().recordCount(); ++p) {
-            if (ids.contains(isc().valueAt(p, isc().fieldIndex("ID")).toInt()))
-                isc().selection().select(isc().rowIdAt(p));
+            if (chosen.contains(isc().valueAt(p, isc().fieldIndex("ID")).toInt()))
+                rows.push_back(isc().rowIdAt(p));
         }
+        isc().selection().selectMany(rows);
     }
 
 private slots:
@@ -90,6 +95,24 @@ private slots:
                  QString()); // the first member (empty surname) has no password
     }
 
+    // Names, numbers, addresses and schools are not cut short when the columns are fitted,
+    // at login as by "|=|".
+    void contactColumnsShowTheirValuesWhole() {
+        DataGrid* grid = table->grid();
+        const QFontMetrics metrics(grid->font());
+        for (const bool refitted : {false, true}) {
+            if (refitted)
+                widget<QToolButton>("bAutoSizeDBGridISC")->click();
+            for (const char* field : {"NOME", "EMAIL", "SEDE", "CELL"}) {
+                const int width = grid->columnWidth(grid->datasetModel()->columnOf(field));
+                for (int p = 0; p < isc().recordCount(); ++p) {
+                    const QString value = isc().valueAt(p, isc().fieldIndex(field)).toString();
+                    QVERIFY2(width >= metrics.horizontalAdvance(value) + 8, qPrintable(value));
+                }
+            }
+        }
+    }
+
     void filterMenuStatementsRunAsWritten_data() {
         QTest::addColumn<int>("tag");
         QTest::addColumn<IdSet>("expected");
@@ -99,9 +122,11 @@ private slots:
         QTest::newRow("SEC. II GRADO") << 4 << IdSet{5};
         QTest::newRow("TEMPO DETERMINATO: no state means out") << 5 << IdSet{6, 12};
         QTest::newRow("TEMPO INDETERMINATO") << 6 << IdSet{1, 5, 9, 10};
-        QTest::newRow("TESORO TUTTI leaves out members without a state") << 7 << IdSet{1, 5, 6, 9, 10, 12};
+        QTest::newRow("TESORO TUTTI leaves out members without a state")
+            << 7 << IdSet{1, 5, 6, 9, 10, 12};
         QTest::newRow("NON TESORO") << 8 << IdSet{2, 7};
-        QTest::newRow("ISCRITTI = I also brings non-ATA without a state") << 9 << IdSet{1, 2, 5, 7, 10, 12};
+        QTest::newRow("ISCRITTI = I also brings non-ATA without a state")
+            << 9 << IdSet{1, 2, 5, 7, 10, 12};
         QTest::newRow("FUORI PROVINCIA") << 10 << IdSet{2, 4, 7};
         QTest::newRow("DA FUORI PROVINCIA") << 11 << IdSet{2, 6, 7};
         QTest::newRow("PENSIONATI") << 12 << IdSet{2, 7, 11};
@@ -134,8 +159,10 @@ private slots:
     void listItemsTakeTheListNamesWhenTheMenuOpens() {
         widget<QToolButton>("bSelezionaIscritti")->click();
         table->filterMenu().hide();
-        QCOMPARE(table->filterMenu().findChild<QAction*>("ShowTag15")->text(), QStringLiteral("Rappresentanti"));
-        QCOMPARE(table->filterMenu().findChild<QAction*>("ShowTag16")->text(), QStringLiteral("LISTA 2"));
+        QCOMPARE(table->filterMenu().findChild<QAction*>("ShowTag15")->text(),
+                 QStringLiteral("Rappresentanti"));
+        QCOMPARE(table->filterMenu().findChild<QAction*>("ShowTag16")->text(),
+                 QStringLiteral("LISTA 2"));
         table->filterMenu().findChild<QAction*>("ShowTag17")->trigger();
         QCOMPARE(filterLabel(), QStringLiteral("Direttivo"));
     }
@@ -145,7 +172,8 @@ private slots:
         date->setNullableDate(QDate(2020, 12, 31));
         table->ShowTag(MemberFilters::kEnrolledByDateTag);
         QCOMPARE(shownIds(), (IdSet{1, 5}));
-        QCOMPARE(filterLabel(), QStringLiteral("11. ISCRITTI entro la data selezionata: 31/12/2020"));
+        QCOMPARE(filterLabel(),
+                 QStringLiteral("11. ISCRITTI entro la data selezionata: 31/12/2020"));
         date->setNullableDate(QDate());
         table->ShowTag(MemberFilters::kEnrolledByDateTag);
         QCOMPARE(shownIds(), IdSet{}); // no date, no rows
@@ -208,8 +236,10 @@ private slots:
     void gradeFilterCodes_data() {
         QTest::addColumn<QList<bool>>("boxes");
         QTest::addColumn<IdSet>("expected");
-        QTest::newRow("1030: INFANZIA or MEDIA") << QList<bool>{true, false, true, false} << IdSet{2, 6, 9};
-        QTest::newRow("1204: with ELEMENTARE") << QList<bool>{true, true, false, true} << IdSet{2, 5, 6, 10, 11};
+        QTest::newRow("1030: INFANZIA or MEDIA")
+            << QList<bool>{true, false, true, false} << IdSet{2, 6, 9};
+        QTest::newRow("1204: with ELEMENTARE")
+            << QList<bool>{true, true, false, true} << IdSet{2, 5, 6, 10, 11};
         QTest::newRow("0200") << QList<bool>{false, true, false, false} << IdSet{1, 7};
     }
     void gradeFilterCodes() {
@@ -220,13 +250,15 @@ private slots:
             widget<QCheckBox>(names[i])->setChecked(boxes[i]);
         widget<QPushButton>("bEsegui")->click();
         QCOMPARE(shownIds(), expected);
-        QCOMPARE(filterLabel(), QStringLiteral("ISCRITTI PER ORDINE DI SCUOLE SELEZIONATE (SENZA ATA)"));
+        QCOMPARE(filterLabel(),
+                 QStringLiteral("ISCRITTI PER ORDINE DI SCUOLE SELEZIONATE (SENZA ATA)"));
     }
 
     void gradeFilterWithoutBoxesWarns() {
         widget<QPushButton>("bEsegui")->click();
         QCOMPARE(rig->prompter.last().caption, QStringLiteral("Zelva: controllo ordini di scuola"));
-        QCOMPARE(rig->prompter.last().text, QStringLiteral("Non ci sono ordini di scuola selezionati"));
+        QCOMPARE(rig->prompter.last().text,
+                 QStringLiteral("Non ci sono ordini di scuola selezionati"));
         QCOMPARE(isc().recordCount(), 12);
         widget<QToolButton>("bTogglecbOrdine")->click();
         QVERIFY(widget<QCheckBox>("cb4")->isChecked());
@@ -237,7 +269,8 @@ private slots:
     void changeDateFilters() {
         rig->dm->FQ.execSql("UPDATE ISC SET MODDATA2 = '2026-02-01' WHERE ID IN (1, 2)");
         rig->dm->FQ.execSql("UPDATE ISC SET MODDATA2 = '2026-03-01' WHERE ID = 3");
-        rig->window->findChild<DateField*>("DataUltimaModifica")->setNullableDate(QDate(2026, 2, 1));
+        rig->window->findChild<DateField*>("DataUltimaModifica")
+            ->setNullableDate(QDate(2026, 2, 1));
         widget<QPushButton>("bUguale")->click();
         QCOMPARE(shownIds(), (IdSet{1, 2}));
         widget<QPushButton>("bDopo")->click();
@@ -271,40 +304,41 @@ private slots:
         widget<QPushButton>("bSelezionati")->click();
         QCOMPARE(shownIds(), (IdSet{3, 7, 12}));
         QVERIFY(isc().selection().isEmpty());
-        QStringList order;
-        for (int p = 0; p < isc().recordCount(); ++p)
-            order << isc().valueAt(p, isc().fieldIndex("COGN")).toString();
-        QCOMPARE(order, (QStringList{"CORTI", "VERDI", "VIOLA"}));
+        QCOMPARE(shownSurnames(), (QStringList{"CORTI", "VERDI", "VIOLA"}));
     }
 
-    void aLargeSelectionIsSplitAcrossInLists() {
-        Connection conn("bulk");
-        conn.setTarget(rig->db.target());
-        conn.connect();
-        conn.startTransaction();
-        for (int id = 100; id < 3300; ++id)
-            conn.execute("INSERT INTO ISC (ID, COGN, NOME) VALUES (?, ?, 'N')",
-                         {id, QStringLiteral("C%1").arg(4000 - id)});
-        conn.commit();
+    // However many members are selected, "9. SELEZIONATI" shows exactly them in surname
+    // order: beyond what one IN list takes, and beyond what one statement takes.
+    void aLargeSelectionShowsExactlyTheChosenMembers_data() {
+        QTest::addColumn<int>("firstId");
+        QTest::addColumn<int>("members");
+        QTest::newRow("several IN lists") << 100 << 3200;
+        QTest::newRow("more than one statement holds") << 100000 << 9500;
+    }
+    void aLargeSelectionShowsExactlyTheChosenMembers() {
+        QFETCH(int, firstId);
+        QFETCH(int, members);
+        // Surnames run against the identifiers, so the order must come from the names.
+        rig->dm->FQ.execSql(
+            QStringLiteral("EXECUTE BLOCK AS DECLARE i INTEGER = %1; BEGIN "
+                           "WHILE (i < %2) DO BEGIN INSERT INTO ISC (ID, COGN, NOME) "
+                           "VALUES (:i, 'C' || (%3 - :i), 'N'); i = i + 1; END END")
+                .arg(firstId)
+                .arg(firstId + members)
+                .arg(3 * (firstId + members)));
         widget<QRadioButton>("Radio1")->click();
         QList<int> chosen;
-        for (int id = 100; id < 3300; ++id) {
+        for (int id = firstId; id < firstId + members; ++id) {
             if (id % 31 != 0)
                 chosen << id;
         }
-        QVERIFY(chosen.size() > 3000);
         selectRows(chosen);
         table->ShowTag(MemberFilters::kSelectedTag);
-        QCOMPARE(isc().recordCount(), chosen.size());
         QCOMPARE(shownIds(), IdSet(chosen.begin(), chosen.end()));
-        QCOMPARE(isc().valueAt(0, isc().fieldIndex("COGN")).toString(), QStringLiteral("C1000"));
+        QStringList sorted = shownSurnames();
+        std::sort(sorted.begin(), sorted.end());
+        QCOMPARE(shownSurnames(), sorted);
         QCOMPARE(filterLabel(), QStringLiteral("9. SELEZIONATI"));
-        // More than one statement can hold: the rows are kept on the client.
-        QVector<int> many(20000);
-        std::iota(many.begin(), many.end(), 1);
-        QVERIFY(MemberFilters::selectionStatement(many).isEmpty());
-        QVERIFY(MemberFilters::selectionStatement({5, 7}) ==
-                "SELECT * FROM ISC WHERE ID in (5,7) ORDER BY COGN, NOME");
     }
 
     void titleClickSortsAndColumnGroupsShowTheirColumns() {
@@ -323,11 +357,13 @@ private slots:
         DatasetModel* model = table->grid()->datasetModel();
         isc().locate({"ID"}, {2});
         const int row = isc().currentPosition();
-        QCOMPARE(model->index(row, model->columnOf("PAGANTE")).data(Qt::ForegroundRole).value<QColor>(),
-                 QColor(Qt::red)); // no paying flag: red
+        QCOMPARE(
+            model->index(row, model->columnOf("PAGANTE")).data(Qt::ForegroundRole).value<QColor>(),
+            QColor(Qt::red)); // no paying flag: red
         isc().locate({"ID"}, {1});
         QCOMPARE(model->index(isc().currentPosition(), model->columnOf("PAGANTE"))
-                     .data(Qt::ForegroundRole).value<QColor>(),
+                     .data(Qt::ForegroundRole)
+                     .value<QColor>(),
                  QColor(0, 128, 0));
     }
 
@@ -368,9 +404,20 @@ private slots:
         QCOMPARE(filterLabel(), QStringLiteral("..."));
     }
 
-    // Tried as a new user would: members picked before a search hid them must not stay
-    // selected unseen once a plain click picks another.
-    void aPlainClickAfterASearchLeavesOnlyThatMember() {
+    // The selection is what the operator sees: members a search hides leave it, so
+    // "Selezionati" (like every command on the selection) takes the selected members shown.
+    void selectedTakesTheSelectedMembersShown_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("none") << "" << QStringList{"VIOLA"};
+        QTest::newRow("plain click") << "click" << QStringList{"VERDI"};
+        QTest::newRow("ctrl-click") << "ctrl-click" << QStringList{"VERDI", "VIOLA"};
+        QTest::newRow("all or none with none shown selected")
+            << "all" << QStringList{"VERDI", "VIOLA"};
+    }
+    void selectedTakesTheSelectedMembersShown() {
+        QFETCH(QString, gesture);
+        QFETCH(QStringList, expected);
         DataGrid* grid = table->grid();
         const auto clickRow = [grid](int row, Qt::KeyboardModifiers modifiers = {}) {
             const QRect r = grid->visualRect(grid->model()->index(row, 0));
@@ -379,19 +426,22 @@ private slots:
         rig->window->resize(1280, 860);
         rig->ui().PageControl->setCurrentIndex(0);
         QVERIFY(QTest::qWaitForWindowExposed(rig->window.get()));
-        clickRow(1);
-        clickRow(2, Qt::ControlModifier);
-        clickRow(3, Qt::ControlModifier);
-        QCOMPARE(isc().selection().count(), 3);
-        search(0, "VIOLA");
-        QCOMPARE(isc().recordCount(), 1);
-        clickRow(0);
-        search(0, "");
+        clickRow(1);                       // BLU
+        clickRow(3, Qt::ControlModifier);  // CORTI
+        clickRow(11, Qt::ControlModifier); // VIOLA
+        search(0, "V");                    // VERDI, VIOLA
         QCOMPARE(isc().selection().count(), 1);
-        QCOMPARE(
-            isc().rowValue(isc().selection().ids().front(), isc().fieldIndex("COGN")).toString(),
-            QStringLiteral("VIOLA"));
-        QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+        if (gesture == "click" || gesture == "ctrl-click")
+            clickRow(0, gesture == "click" ? Qt::NoModifier : Qt::ControlModifier);
+        if (gesture == "all") {
+            clickRow(1, Qt::ControlModifier); // VIOLA off: the grid shows none selected
+            widget<QPushButton>("bSelezionaTutti")->click();
+        }
+        QCOMPARE(grid->selectionModel()->selectedRows().size(), expected.size());
+        search(0, "");
+        widget<QPushButton>("bSelezionati")->click();
+        QCOMPARE(shownSurnames(), expected);
+        QCOMPARE(count(), QString::number(expected.size()));
     }
 };
 

@@ -144,6 +144,23 @@ private slots:
         QCOMPARE(scu().recordCount(), 4);
     }
 
+    // Names, municipalities, addresses and people are not cut short, at the first look as
+    // after "|=|".
+    void columnsShowTheSchoolsWhole() {
+        open();
+        DataGrid* grid = ui().DBGridSCU;
+        const QFontMetrics metrics(grid->font());
+        for (const bool refitted : {false, true}) {
+            if (refitted)
+                ui().bAutosizeDBScuole->click();
+            for (const char* field : {"NOME", "TIPO", "COMUNE", "MAIL", "TEL", "DS"}) {
+                const int width = grid->columnWidth(grid->datasetModel()->columnOf(field));
+                for (const QString& value : SchoolsFixture::column(scu(), field))
+                    QVERIFY2(width >= metrics.horizontalAdvance(value) + 8, qPrintable(value));
+            }
+        }
+    }
+
     void kindFilter_data() {
         QTest::addColumn<QString>("item");
         QTest::addColumn<QStringList>("expected");
@@ -224,31 +241,27 @@ private slots:
         QCOMPARE(fx->prompter.last().text, message);
     }
 
-    // Schools the search hides are selected too: they get the code, the search goes off and
-    // the operator is told how many changed.
-    void kindCodeReachesSelectedSchoolsTheSearchHides() {
+    // The selection is what the grid shows: a school the search hid left it, keeps its code,
+    // and the search stays.
+    void kindCodeGoesToTheSelectedSchoolsShown() {
         open();
         selectSchools({1, 2});
-        scu().setRecNo(2);
-        const RowId current = scu().bookmark();
         choose(ui().cbCercaScuola, "Comune");
         QTest::keyClicks(ui().eCercaScuola, "MA");
         QCOMPARE(names(), QStringList{"LICEO L'ARIOSTO"});
+        const RowId shown = scu().bookmark();
         choose(ui().cbCodScuola, "P = Paritaria");
 
-        QCOMPARE(fx->scalar("SELECT COUNT(*) FROM SCU WHERE COD = 'P' AND ID IN (1, 2, 3)").toInt(),
-                 3);
-        QCOMPARE(fx->scalar("SELECT COD FROM SCU WHERE ID = 4").toString(), QStringLiteral("A"));
-        QVERIFY(ui().eCercaScuola->text().isEmpty());
-        QVERIFY(!scu().isFiltered());
-        QCOMPARE(ui().LabelNumScuole->text(), QStringLiteral("4"));
-        QCOMPARE(scu().bookmark(), current);
-        QCOMPARE(scu().selection().ids(), std::vector<RowId>{current});
+        QCOMPARE(fx->scalar("SELECT COD FROM SCU WHERE ID = 2").toString(), QStringLiteral("P"));
+        QCOMPARE(fx->scalar("SELECT COD FROM SCU WHERE ID = 1").toString(), QStringLiteral("C"));
+        QCOMPARE(ui().eCercaScuola->text(), QStringLiteral("MA"));
+        QCOMPARE(names(), QStringList{"LICEO L'ARIOSTO"});
+        QCOMPARE(ui().LabelNumScuole->text(), QStringLiteral("1"));
+        QCOMPARE(scu().selection().ids(), std::vector<RowId>{shown});
         QCOMPARE(fx->prompter.calls().size(), 1);
-        QCOMPARE(fx->prompter.last().kind, Kind::Information);
         QCOMPARE(fx->prompter.last().caption, QStringLiteral("Zelva: codice scuole"));
         QCOMPARE(fx->prompter.last().text,
-                 QStringLiteral("Codice P inserito su 2 scuole selezionate."));
+                 QStringLiteral("Codice P inserito su 1 scuola selezionata."));
     }
 
     void nothingSelectedWarns_data() {
