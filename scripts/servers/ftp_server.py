@@ -15,7 +15,10 @@ every command that it concerns:
 - "drop_upload_after": N -- the next upload's data connection is closed by the
   server after N bytes, as a broken line would (the key is then removed);
 - "folder_size_reply": "504 ..." -- the reply to SIZE on a folder, instead of
-  pyftpdlib's 550.
+  pyftpdlib's 550;
+- "close_idle_sessions_after": SECONDS -- sessions that begin from then on are
+  closed by the server (421, then the connection) after that long without a
+  command, as servers drop idle sessions.
 Every command received is appended to the command log (--command-log), one line
 each, with the password masked, so a test can tell what a client sent.
 """
@@ -115,9 +118,16 @@ class TLSDTP(DroppingDTP, TLS_DTPHandler):
 
 class TestCommands:
     """What both listeners add to pyftpdlib's handler: byte-transparent names,
-    the command log and the folder SIZE reply of the control file."""
+    the command log and what the control file asks for."""
 
     unicode_errors = "surrogateescape"
+
+    def __init__(self, conn, server, ioloop=None):
+        # pyftpdlib starts the idle timer of a session as it begins.
+        idle_limit = CONTROL.settings().get("close_idle_sessions_after")
+        if idle_limit:
+            self.timeout = idle_limit
+        super().__init__(conn, server, ioloop)
 
     def push(self, s):
         handlers.asynchat.async_chat.push(self, s.encode("utf8", self.unicode_errors))
@@ -205,7 +215,9 @@ def main() -> None:
         raise SystemExit(0)
 
     signal.signal(signal.SIGTERM, leave)
-    tls_server.serve_forever(handle_exit=True)  # closes every listener on exit
+    # A short poll timeout: without one, pyftpdlib's epoll loop may sleep past a due timer,
+    # and an idle session would never be closed. On exit every listener is closed.
+    tls_server.serve_forever(timeout=0.2, handle_exit=True)
     logging.getLogger("ftp_server").info("stopped")
 
 

@@ -106,6 +106,10 @@ void FtpServerControl::replyToFolderSize(const QString& reply) const {
     write(QStringLiteral("folder_size_reply"), reply);
 }
 
+void FtpServerControl::closeIdleSessionsAfter(double seconds) const {
+    write(QStringLiteral("close_idle_sessions_after"), seconds);
+}
+
 void FtpServerControl::write(const QString& key, const QJsonValue& value) const {
     QJsonObject settings;
     QFile current(m_controlFile);

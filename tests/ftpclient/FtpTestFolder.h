@@ -49,6 +49,8 @@ public:
     void dropNextUploadAfter(qint64 bytes) const;
     // The reply to SIZE on a folder, instead of 550.
     void replyToFolderSize(const QString& reply) const;
+    // Sessions that begin from now on are closed by the server after this many idle seconds.
+    void closeIdleSessionsAfter(double seconds) const;
 
     // Marks the end of the command log; commandsSinceMark() lists what came after it.
     void markCommands();

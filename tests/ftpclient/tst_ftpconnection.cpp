@@ -9,6 +9,23 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// A session that has been idle, and the folder it works in: "vecchio.txt" (7 bytes) and the
+// empty folder "Sotto".
+struct IdleSession {
+    FtpConnection& ftp;
+    const FtpTestFolder& disk;
+    QString folder;
+    QString local; // a scratch folder on this side
+};
+// One command after the pause, and the check of what it did.
+using IdleCommand = void (*)(IdleSession&);
+
+} // namespace
+
+Q_DECLARE_METATYPE(IdleCommand)
+
 // FtpConnection against the real test server, on its TLS-capable listener and on its
 // plain one.
 class TestFtpConnection : public QObject {
@@ -110,6 +127,111 @@ private slots:
             QVERIFY2(e.message().contains("mai esistito.txt"), qPrintable(e.message()));
         }
         QVERIFY_THROWS_EXCEPTION(AppError, ftp.makeDir("due\r\nDELE x"));
+    }
+
+    // Every command after a pause longer than the reply timeout: on a session the server
+    // keeps (nothing but the command is sent again), and on one the server closed while it
+    // was idle (one new login, then the command, once).
+    void everyCommandWorksAfterAnIdlePause_data() {
+        QTest::addColumn<IdleCommand>("command");
+        QTest::addColumn<bool>("serverCloses");
+        QTest::addColumn<bool>("tls");
+        const QList<std::pair<const char*, IdleCommand>> commands{
+            {"new folder",
+             [](IdleSession& s) {
+                 s.ftp.makeDir("Nuova");
+                 QVERIFY(s.disk.exists(s.folder + "/Nuova"));
+             }},
+            {"remove folder",
+             [](IdleSession& s) {
+                 s.ftp.removeDir("Sotto");
+                 QVERIFY(!s.disk.exists(s.folder + "/Sotto"));
+             }},
+            {"rename",
+             [](IdleSession& s) {
+                 s.ftp.rename("vecchio.txt", "nuovo.txt");
+                 QCOMPARE(s.disk.entries(s.folder), QStringList({"Sotto", "nuovo.txt"}));
+             }},
+            {"delete",
+             [](IdleSession& s) {
+                 s.ftp.deleteFile("vecchio.txt");
+                 QCOMPARE(s.disk.entries(s.folder), QStringList{"Sotto"});
+             }},
+            {"permission",
+             [](IdleSession& s) {
+                 s.ftp.site("CHMOD 757", "vecchio.txt");
+                 QCOMPARE(s.disk.mode(s.folder + "/vecchio.txt"), 0757);
+             }},
+            {"listing",
+             [](IdleSession& s) { QCOMPARE(names(s.ftp), QStringList({"Sotto", "vecchio.txt"})); }},
+            {"size", [](IdleSession& s) { QCOMPARE(s.ftp.size("vecchio.txt"), std::optional<qint64>(7)); }},
+            {"file facts", [](IdleSession& s) { QCOMPARE(s.ftp.fileFacts("vecchio.txt")->size, 7); }},
+            {"same folder",
+             [](IdleSession& s) {
+                 s.ftp.changeDir(u'/' + s.folder);
+                 QCOMPARE(s.ftp.currentDir(), u'/' + s.folder);
+             }},
+            {"other folder",
+             [](IdleSession& s) {
+                 s.ftp.changeDir("Sotto");
+                 QVERIFY(s.ftp.listNames().isEmpty());
+             }},
+            {"upload",
+             [](IdleSession& s) {
+                 const QString source = s.local + "/nuovo.bin";
+                 QFile out(source);
+                 QVERIFY(out.open(QIODevice::WriteOnly) && out.write(everyByteValue()) == 512);
+                 out.close();
+                 s.ftp.upload(source, "vecchio.txt");
+                 QCOMPARE(s.disk.read(s.folder + "/vecchio.txt"), everyByteValue());
+             }},
+            {"download",
+             [](IdleSession& s) {
+                 s.ftp.download("vecchio.txt", s.local + "/copia.txt");
+                 QFile in(s.local + "/copia.txt");
+                 QVERIFY(in.open(QIODevice::ReadOnly));
+                 QCOMPARE(in.readAll(), QByteArray("vecchio"));
+             }},
+        };
+        for (const auto& [name, command] : commands) {
+            QTest::addRow("%s, session kept", name) << command << false << true;
+            QTest::addRow("%s, closed by the server", name) << command << true << true;
+            QTest::addRow("%s, closed by the plain server", name) << command << true << false;
+        }
+    }
+    void everyCommandWorksAfterAnIdlePause() {
+        QFETCH(IdleCommand, command);
+        QFETCH(bool, serverCloses);
+        QFETCH(bool, tls);
+        ZELVANO_REQUIRE_SERVER(server, ftp, "FTP");
+        const FtpTestFolder disk(*server);
+        FtpServerControl control;
+        if (serverCloses)
+            control.closeIdleSessionsAfter(1);
+        FtpConnection ftp;
+        ftp.setTimeouts({5, 1, 5});
+        QString folder;
+        enterFreshFolder(ftp, *server, tls, &folder);
+        disk.writeFile(folder + "/vecchio.txt", "vecchio");
+        disk.makeFolder(folder + "/Sotto");
+        QTemporaryDir local;
+        IdleSession session{ftp, disk, folder, local.path()};
+        control.markCommands();
+
+        QTest::qSleep(2000);
+        try {
+            command(session);
+        } catch (const AppError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList sent = control.commandsSinceMark();
+        const auto logins = std::count_if(sent.begin(), sent.end(), [](const QString& line) {
+            return line.contains(QLatin1String(" USER "));
+        });
+        QVERIFY2(logins == (serverCloses ? 1 : 0), qPrintable(sent.join(u'\n')));
+        QCOMPARE(ftp.isEncrypted(), tls);
     }
 
     void binaryRoundTrip_data() { bothListeners(); }
