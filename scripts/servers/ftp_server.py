@@ -18,7 +18,12 @@ every command that it concerns:
   pyftpdlib's 550;
 - "close_idle_sessions_after": SECONDS -- sessions that begin from then on are
   closed by the server (421, then the connection) after that long without a
-  command, as servers drop idle sessions.
+  command, as servers drop idle sessions;
+- "refuse_rename_over": true -- RNTO onto an existing name is refused with 550,
+  as some servers do;
+- "refuse_next": {"VERB": {"skip": N, "times": M, "reply": "550 ..."}} --
+  after N more commands with that verb pass, the next M (1 when missing) are
+  refused with the reply; the rule is then removed.
 Every command received is appended to the command log (--command-log), one line
 each, with the password masked, so a test can tell what a client sent.
 """
@@ -68,6 +73,23 @@ class Control:
         if value is not None:
             write_atomically(self.control_file, json.dumps(settings))
         return value
+
+    def refusal(self, verb: str):
+        """The reply that refuses this command, when a "refuse_next" rule is due."""
+        settings = self.settings()
+        rule = settings.get("refuse_next", {}).get(verb)
+        if rule is None:
+            return None
+        reply = None
+        if rule.get("skip", 0) > 0:
+            rule["skip"] -= 1
+        else:
+            reply = rule["reply"]
+            rule["times"] = rule.get("times", 1) - 1
+            if rule["times"] <= 0:
+                del settings["refuse_next"][verb]
+        write_atomically(self.control_file, json.dumps(settings))
+        return reply
 
     def log_command(self, session: str, line: str) -> None:
         with self.command_log.open("a", encoding="utf-8", errors="backslashreplace") as log:
@@ -135,7 +157,20 @@ class TestCommands:
     def pre_process_command(self, line, cmd, arg):
         logged = "PASS ******" if cmd.upper() == "PASS" else line
         CONTROL.log_command("%s:%s" % (self.remote_ip, self.remote_port), logged)
+        reply = CONTROL.refusal(cmd.upper())
+        if reply:
+            if cmd.upper() == "RNTO":
+                self._rnfr = None
+            self.respond(reply)
+            return None
         return super().pre_process_command(line, cmd, arg)
+
+    def ftp_RNTO(self, path):
+        if self._rnfr and CONTROL.settings().get("refuse_rename_over") and self.fs.lexists(path):
+            self._rnfr = None
+            self.respond("550 Cannot create a file when that file already exists.")
+            return None
+        return super().ftp_RNTO(path)
 
     def ftp_SIZE(self, path):
         reply = CONTROL.settings().get("folder_size_reply")

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <QUuid>
 #include <QtTest>
@@ -110,11 +109,27 @@ void FtpServerControl::closeIdleSessionsAfter(double seconds) const {
     write(QStringLiteral("close_idle_sessions_after"), seconds);
 }
 
-void FtpServerControl::write(const QString& key, const QJsonValue& value) const {
-    QJsonObject settings;
+void FtpServerControl::refuseRenameOver() const {
+    write(QStringLiteral("refuse_rename_over"), true);
+}
+
+void FtpServerControl::refuseNext(const QString& verb, int skip, int times,
+                                  const QString& reply) const {
+    QJsonObject rules = settings().value(QStringLiteral("refuse_next")).toObject();
+    rules.insert(verb, QJsonObject{{QStringLiteral("skip"), skip},
+                                   {QStringLiteral("times"), times},
+                                   {QStringLiteral("reply"), reply}});
+    write(QStringLiteral("refuse_next"), rules);
+}
+
+QJsonObject FtpServerControl::settings() const {
     QFile current(m_controlFile);
-    if (current.open(QIODevice::ReadOnly))
-        settings = QJsonDocument::fromJson(current.readAll()).object();
+    return current.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(current.readAll()).object()
+                                             : QJsonObject();
+}
+
+void FtpServerControl::write(const QString& key, const QJsonValue& value) const {
+    QJsonObject settings = this->settings();
     settings.insert(key, value);
     QSaveFile file(m_controlFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0 ||

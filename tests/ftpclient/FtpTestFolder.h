@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,10 @@ public:
     void replyToFolderSize(const QString& reply) const;
     // Sessions that begin from now on are closed by the server after this many idle seconds.
     void closeIdleSessionsAfter(double seconds) const;
+    // RNTO onto an existing name is refused, as some servers do.
+    void refuseRenameOver() const;
+    // After skip more commands with this verb pass, the next times ones get the reply.
+    void refuseNext(const QString& verb, int skip, int times, const QString& reply) const;
 
     // Marks the end of the command log; commandsSinceMark() lists what came after it.
     void markCommands();
@@ -58,6 +63,7 @@ public:
 
 private:
     void write(const QString& key, const QJsonValue& value) const;
+    QJsonObject settings() const;
     QString m_controlFile;
     QString m_commandLog;
     qint64 m_mark = 0;

@@ -1,5 +1,5 @@
 #include "FtpTestFolder.h"
-#include "ftpclient/TfMain.h"
+#include "ftpclient/FtpWindow.h"
 #include "support/FakePrompter.h"
 
 #include <QDir>
@@ -80,7 +80,7 @@ public:
     }
 
     FakePrompter prompter;
-    TfMain window;
+    FtpWindow window;
 
 private:
     QPoint nodeCenter(const QString& name) {
