@@ -78,6 +78,15 @@ FtpWindow::FtpWindow(const FtpSettings& settings, Prompter& prompter, QWidget* p
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     connectHandlers();
+    // Wide enough for every state, so that the top bar does not shift when it changes.
+    int widest = 0;
+    for (const SessionCaption& caption : {sessionCaption(FtpConnection::Session::Open, true),
+                                          sessionCaption(FtpConnection::Session::Open, false),
+                                          sessionCaption(FtpConnection::Session::Lost, false)})
+        widest =
+            std::max(widest, ui->LabelCifratura->fontMetrics().horizontalAdvance(caption.text));
+    ui->LabelCifratura->setMinimumWidth(widest +
+                                        2 * ui->LabelCifratura->fontMetrics().averageCharWidth());
     m_sessionWatch.setInterval(1000);
     connect(&m_sessionWatch, &QTimer::timeout, this, &FtpWindow::showSession);
     m_sessionWatch.start();
