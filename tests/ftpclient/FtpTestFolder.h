@@ -75,3 +75,7 @@ FtpSettings ftpSettings(const TestServers::Ftp& server, bool tls);
 
 // Every byte value, twice, in a scrambled order.
 QByteArray everyByteValue();
+
+// Files on this side of the connection.
+void writeLocal(const QString& path, const QByteArray& bytes);
+QByteArray readLocal(const QString& path); // empty when missing

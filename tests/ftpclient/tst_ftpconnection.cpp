@@ -186,18 +186,14 @@ private slots:
             {"upload",
              [](IdleSession& s) {
                  const QString source = s.local + "/nuovo.bin";
-                 QFile out(source);
-                 QVERIFY(out.open(QIODevice::WriteOnly) && out.write(everyByteValue()) == 512);
-                 out.close();
+                 writeLocal(source, everyByteValue());
                  QCOMPARE(s.ftp.upload(source, "vecchio.txt"), QString());
                  QCOMPARE(s.disk.read(s.folder + "/vecchio.txt"), everyByteValue());
              }},
             {"download",
              [](IdleSession& s) {
                  s.ftp.download("vecchio.txt", s.local + "/copia.txt");
-                 QFile in(s.local + "/copia.txt");
-                 QVERIFY(in.open(QIODevice::ReadOnly));
-                 QCOMPARE(in.readAll(), QByteArray("vecchio"));
+                 QCOMPARE(readLocal(s.local + "/copia.txt"), QByteArray("vecchio"));
              }},
         };
         for (const auto& [name, command] : commands) {
@@ -354,9 +350,7 @@ private slots:
         disk.writeFile(folder + "/bando.pdf", "vecchio");
         QTemporaryDir local;
         const QString source = local.filePath("nuovo.pdf");
-        QFile out(source);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write("nuovo") == 5);
-        out.close();
+        writeLocal(source, "nuovo");
         if (!upload)
             disk.writeFile(folder + "/nuovo.pdf", "nuovo");
         control.refuseRenameOver();
@@ -391,10 +385,7 @@ private slots:
         enterFreshFolder(ftp, *server, tls, &folder);
         QTemporaryDir local;
         const QString source = local.filePath("origine.bin");
-        QFile out(source);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(everyByteValue());
-        out.close();
+        writeLocal(source, everyByteValue());
 
         QCOMPARE(ftp.upload(source, "tutti i byte à.bin"), QString());
         QCOMPARE(disk.read(folder + "/tutti i byte à.bin"), everyByteValue());
@@ -404,9 +395,7 @@ private slots:
 
         const QString target = local.filePath("copia.bin");
         ftp.download("tutti i byte à.bin", target);
-        QFile in(target);
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        QCOMPARE(in.readAll(), everyByteValue());
+        QCOMPARE(readLocal(target), everyByteValue());
     }
 
     // Some servers refuse SIZE on a folder with another code than 550.
@@ -483,9 +472,7 @@ private slots:
         QByteArray content;
         for (int i = 0; i < 2000; ++i)
             content += everyByteValue();
-        QFile out(source);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(content) == content.size());
-        out.close();
+        writeLocal(source, content);
 
         control.dropNextUploadAfter(100000);
         try {

@@ -105,17 +105,6 @@ QStringList snapshot(const QString& root) {
     return entries;
 }
 
-QByteArray readLocal(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeLocal(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // The look of the window at its first size, for a person to check (not committed).
 void saveScreenshot(QWidget& window, const QString& name) {
     const QString dir = qEnvironmentVariable("ZELVANO_SCREENSHOT_DIR");
