@@ -293,9 +293,9 @@ QString FtpConnection::moveOnto(const QByteArray& source, const QByteArray& targ
     const CURLcode code = renameWire(source, target);
     if (code == CURLE_OK)
         return {};
-    const FtpError refused = failure(code, failureText);
-    if (!refused.refusedByServer() || !isFile(target))
-        throw refused;
+    const FtpError renameOver = failure(code, failureText);
+    if (!renameOver.refusedByServer() || !isFile(target))
+        throw renameOver;
     // The server does not rename onto an existing file: the old one goes aside first.
     const QByteArray aside = besideWire(target, ".old");
     const CURLcode setAside = renameWire(target, aside);

@@ -60,6 +60,15 @@ SessionCaption sessionCaption(FtpConnection::Session session, bool encrypted) {
     return {};
 }
 
+int widestSessionCaption(const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const SessionCaption& caption : {sessionCaption(FtpConnection::Session::Open, true),
+                                          sessionCaption(FtpConnection::Session::Open, false),
+                                          sessionCaption(FtpConnection::Session::Lost, false)})
+        widest = std::max(widest, metrics.horizontalAdvance(caption.text));
+    return widest + 2 * metrics.averageCharWidth();
+}
+
 } // namespace
 
 FtpWindow::FtpWindow(const FtpSettings& settings, Prompter& prompter, QWidget* parent)
@@ -79,14 +88,7 @@ FtpWindow::FtpWindow(const FtpSettings& settings, Prompter& prompter, QWidget* p
         move(s->availableGeometry().center() - rect().center());
     connectHandlers();
     // Wide enough for every state, so that the top bar does not shift when it changes.
-    int widest = 0;
-    for (const SessionCaption& caption : {sessionCaption(FtpConnection::Session::Open, true),
-                                          sessionCaption(FtpConnection::Session::Open, false),
-                                          sessionCaption(FtpConnection::Session::Lost, false)})
-        widest =
-            std::max(widest, ui->LabelCifratura->fontMetrics().horizontalAdvance(caption.text));
-    ui->LabelCifratura->setMinimumWidth(widest +
-                                        2 * ui->LabelCifratura->fontMetrics().averageCharWidth());
+    ui->LabelCifratura->setMinimumWidth(widestSessionCaption(ui->LabelCifratura->fontMetrics()));
     m_sessionWatch.setInterval(1000);
     connect(&m_sessionWatch, &QTimer::timeout, this, &FtpWindow::showSession);
     m_sessionWatch.start();
