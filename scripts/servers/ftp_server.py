@@ -15,7 +15,15 @@ every command that it concerns:
 - "drop_upload_after": N -- the next upload's data connection is closed by the
   server after N bytes, as a broken line would (the key is then removed);
 - "folder_size_reply": "504 ..." -- the reply to SIZE on a folder, instead of
-  pyftpdlib's 550.
+  pyftpdlib's 550;
+- "close_idle_sessions_after": SECONDS -- sessions that begin from then on are
+  closed by the server (421, then the connection) after that long without a
+  command, as servers drop idle sessions;
+- "refuse_rename_over": true -- RNTO onto an existing name is refused with 550,
+  as some servers do;
+- "refuse_next": {"VERB": {"skip": N, "times": M, "reply": "550 ..."}} --
+  after N more commands with that verb pass, the next M (1 when missing) are
+  refused with the reply; the rule is then removed.
 Every command received is appended to the command log (--command-log), one line
 each, with the password masked, so a test can tell what a client sent.
 """
@@ -66,6 +74,23 @@ class Control:
             write_atomically(self.control_file, json.dumps(settings))
         return value
 
+    def refusal(self, verb: str):
+        """The reply that refuses this command, when a "refuse_next" rule is due."""
+        settings = self.settings()
+        rule = settings.get("refuse_next", {}).get(verb)
+        if rule is None:
+            return None
+        reply = None
+        if rule.get("skip", 0) > 0:
+            rule["skip"] -= 1
+        else:
+            reply = rule["reply"]
+            rule["times"] = rule.get("times", 1) - 1
+            if rule["times"] <= 0:
+                del settings["refuse_next"][verb]
+        write_atomically(self.control_file, json.dumps(settings))
+        return reply
+
     def log_command(self, session: str, line: str) -> None:
         with self.command_log.open("a", encoding="utf-8", errors="backslashreplace") as log:
             log.write("%s %s\n" % (session, line))
@@ -115,9 +140,16 @@ class TLSDTP(DroppingDTP, TLS_DTPHandler):
 
 class TestCommands:
     """What both listeners add to pyftpdlib's handler: byte-transparent names,
-    the command log and the folder SIZE reply of the control file."""
+    the command log and what the control file asks for."""
 
     unicode_errors = "surrogateescape"
+
+    def __init__(self, conn, server, ioloop=None):
+        # pyftpdlib starts the idle timer of a session as it begins.
+        idle_limit = CONTROL.settings().get("close_idle_sessions_after")
+        if idle_limit:
+            self.timeout = idle_limit
+        super().__init__(conn, server, ioloop)
 
     def push(self, s):
         handlers.asynchat.async_chat.push(self, s.encode("utf8", self.unicode_errors))
@@ -125,7 +157,20 @@ class TestCommands:
     def pre_process_command(self, line, cmd, arg):
         logged = "PASS ******" if cmd.upper() == "PASS" else line
         CONTROL.log_command("%s:%s" % (self.remote_ip, self.remote_port), logged)
+        reply = CONTROL.refusal(cmd.upper())
+        if reply:
+            if cmd.upper() == "RNTO":
+                self._rnfr = None
+            self.respond(reply)
+            return None
         return super().pre_process_command(line, cmd, arg)
+
+    def ftp_RNTO(self, path):
+        if self._rnfr and CONTROL.settings().get("refuse_rename_over") and self.fs.lexists(path):
+            self._rnfr = None
+            self.respond("550 Cannot create a file when that file already exists.")
+            return None
+        return super().ftp_RNTO(path)
 
     def ftp_SIZE(self, path):
         reply = CONTROL.settings().get("folder_size_reply")
@@ -205,7 +250,9 @@ def main() -> None:
         raise SystemExit(0)
 
     signal.signal(signal.SIGTERM, leave)
-    tls_server.serve_forever(handle_exit=True)  # closes every listener on exit
+    # A short poll timeout: without one, pyftpdlib's epoll loop may sleep past a due timer,
+    # and an idle session would never be closed. On exit every listener is closed.
+    tls_server.serve_forever(timeout=0.2, handle_exit=True)
     logging.getLogger("ftp_server").info("stopped")
 
 

@@ -8,25 +8,44 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <functional>
+#include <poll.h>
 
 namespace {
 
 // What one curl_easy_perform asks for, beyond the session's own options.
-enum class Kind { Info, Listing, Download, Upload };
+enum class Kind {
+    Login,   // the login folder, no command after the login
+    Folder,  // a folder of the server, and commands sent there
+    Info,    // facts about a file
+    Listing, // NLST
+    Download,
+    Upload
+};
 
 QString quoted(const QString& name) {
     return QStringLiteral("\"%1\"").arg(name);
+}
+
+QString renameFailure(const QString& from, const QString& to) {
+    return QStringLiteral("Impossibile rinominare %1 in %2").arg(quoted(from), quoted(to));
 }
 
 QString sizeFailure(const QString& name) {
     return QStringLiteral("Impossibile leggere le dimensioni di %1").arg(quoted(name));
 }
 
-// Beside the target, so that the final rename stays within one folder; random, so that
-// two offices uploading the same name do not write into one file.
-QByteArray temporaryWire(const QByteArray& target) {
-    return target + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 16) + ".tmp";
+// Beside the target, so that the renames stay within one folder; random, so that two offices
+// replacing the same name do not meet. suffix: ".tmp" for a new copy, ".old" for an old one.
+QByteArray besideWire(const QByteArray& target, const char* suffix) {
+    return target + '.' + QByteArray::number(QRandomGenerator::system()->generate(), 16) + suffix;
 }
+
+// The failure with a sentence added: what the server holds now.
+FtpError extended(const FtpError& failure, const QString& sentence) {
+    return FtpError(failure.message() + u' ' + sentence, failure.cause());
+}
+
+const QString kServerUnchanged = QStringLiteral("Il file sul server è rimasto com'era.");
 
 struct Failure {
     QString detail;
@@ -112,16 +131,12 @@ FtpConnection::~FtpConnection() = default;
 void FtpConnection::connectTo(const FtpSettings& settings) {
     disconnect();
     m_settings = settings;
-    m_curl.reset(curl_easy_init());
-    if (!m_curl)
-        throw FtpError(QStringLiteral("Impossibile preparare la connessione FTP."),
-                       FtpError::Cause::Transport);
-    try {
-        // The login folder itself: no CWD at all.
-        check(run(Request(serverUrl())), QStringLiteral("Connessione al server FTP non riuscita"));
-    } catch (...) {
+    const CURLcode code = openSession();
+    if (code != CURLE_OK) {
+        const FtpError failed =
+            failure(code, QStringLiteral("Connessione al server FTP non riuscita"));
         disconnect();
-        throw;
+        throw failed;
     }
 }
 
@@ -131,13 +146,32 @@ void FtpConnection::disconnect() {
     m_listed.clear();
     m_unaddressable.clear();
     m_encrypted = false;
+    m_lost = false;
+}
+
+FtpConnection::Session FtpConnection::session() const {
+    if (!m_curl)
+        return Session::Closed;
+    return m_lost ? Session::Lost : Session::Open;
+}
+
+FtpConnection::Session FtpConnection::checkSession() {
+    if (session() != Session::Open)
+        return session();
+    const curl_socket_t socket = controlSocket();
+    // Only the server's end of the connection counts (POLLIN alone could be a late TLS
+    // record): a server that drops a session says 421 and closes its end.
+    pollfd watched{socket, POLLRDHUP, 0};
+    if (socket == CURL_SOCKET_BAD || (::poll(&watched, 1, 0) > 0 && watched.revents != 0))
+        m_lost = true;
+    return session();
 }
 
 void FtpConnection::changeDir(const QString& path) {
     QByteArrayList segments = path.startsWith(u'/') ? QByteArrayList() : m_dir;
     for (const QString& segment : path.split(u'/', Qt::SkipEmptyParts))
         segments << wireName(segment);
-    Request r(dirUrl(segments));
+    Request r(dirUrl(segments), Kind::Folder);
     check(run(r), QStringLiteral("Impossibile aprire la cartella %1").arg(quoted(path)));
     m_dir = segments;
     m_listed.clear();
@@ -215,8 +249,11 @@ void FtpConnection::removeDir(const QString& name) {
 }
 
 void FtpConnection::rename(const QString& from, const QString& to) {
-    sendCommands({"RNFR " + wireName(from), "RNTO " + wireName(to)},
-                 QStringLiteral("Impossibile rinominare %1 in %2").arg(quoted(from), quoted(to)));
+    check(renameWire(wireName(from), wireName(to)), renameFailure(from, to));
+}
+
+QString FtpConnection::renameFile(const QString& from, const QString& to) {
+    return moveOnto(wireName(from), wireName(to), renameFailure(from, to));
 }
 
 void FtpConnection::deleteFile(const QString& name) {
@@ -230,27 +267,64 @@ void FtpConnection::site(const QString& command, const QString& name) {
         QStringLiteral("Il server non ha eseguito il comando SITE %1 %2").arg(command, name));
 }
 
-void FtpConnection::upload(const QString& localPath, const QString& name) {
+QString FtpConnection::upload(const QString& localPath, const QString& name) {
     QFile file(localPath);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Impossibile leggere il file %1.").arg(quoted(localPath)));
     const QByteArray target = wireName(name);
-    const QByteArray temporary = temporaryWire(target);
+    const QByteArray temporary = besideWire(target, ".tmp");
     const QString failureText = QStringLiteral("Impossibile caricare il file %1").arg(quoted(name));
     Request r(fileUrl(temporary), Kind::Upload);
     r.source = &file;
-    CURLcode code = run(r);
+    try {
+        check(run(r), failureText);
+        return moveOnto(temporary, target, failureText);
+    } catch (const FtpError& failed) {
+        if (removeLeftover(temporary))
+            throw;
+        throw extended(failed, QStringLiteral("Sul server è rimasto il file incompleto %1: "
+                                              "eliminalo.")
+                                   .arg(quoted(decodedName(temporary))));
+    }
+}
+
+QString FtpConnection::moveOnto(const QByteArray& source, const QByteArray& target,
+                                const QString& failureText) {
+    const CURLcode code = renameWire(source, target);
     if (code == CURLE_OK)
-        code = sendCommands({"RNFR " + temporary, "RNTO " + target});
-    if (code == CURLE_OK)
-        return;
-    // Read the reason before the clean-up replaces the last reply.
-    const FtpError failed = failure(code, failureText);
-    if (removeLeftover(temporary))
-        throw failed;
-    throw failure(code, failureText,
-                  QStringLiteral("Sul server è rimasto il file incompleto %1: eliminalo.")
-                      .arg(quoted(decodedName(temporary))));
+        return {};
+    const FtpError renameOver = failure(code, failureText);
+    if (!renameOver.refusedByServer() || !isFile(target))
+        throw renameOver;
+    // The server does not rename onto an existing file: the old one goes aside first.
+    const QByteArray aside = besideWire(target, ".old");
+    const CURLcode setAside = renameWire(target, aside);
+    if (setAside != CURLE_OK)
+        throw extended(failure(setAside, failureText), kServerUnchanged);
+    const CURLcode placed = renameWire(source, target);
+    if (placed != CURLE_OK) {
+        const FtpError failed = failure(placed, failureText);
+        if (renameWire(aside, target) == CURLE_OK)
+            throw extended(failed, kServerUnchanged);
+        throw extended(failed, QStringLiteral("La copia precedente è rimasta sul server come %1: "
+                                              "rinominala %2.")
+                                   .arg(quoted(decodedName(aside)), quoted(decodedName(target))));
+    }
+    const CURLcode deleted = sendCommands({"DELE " + aside});
+    if (deleted == CURLE_OK)
+        return {};
+    return QStringLiteral("Il file %1 è stato sostituito, ma la copia precedente è rimasta sul "
+                          "server come %2 (%3): eliminala.")
+        .arg(quoted(decodedName(target)), quoted(decodedName(aside)),
+             describe(deleted, m_lastReply, m_errorBuffer).detail);
+}
+
+CURLcode FtpConnection::renameWire(const QByteArray& from, const QByteArray& to) {
+    return sendCommands({"RNFR " + from, "RNTO " + to});
+}
+
+bool FtpConnection::isFile(const QByteArray& wire) {
+    return run(Request(fileUrl(wire))) == CURLE_OK && lastSize() >= 0;
 }
 
 void FtpConnection::download(const QString& name, const QString& localPath) {
@@ -265,7 +339,7 @@ void FtpConnection::download(const QString& name, const QString& localPath) {
 }
 
 CURLcode FtpConnection::sendCommands(const QByteArrayList& commands) {
-    Request r(dirUrl(m_dir));
+    Request r(dirUrl(m_dir), Kind::Folder);
     r.commands = commands;
     return run(r);
 }
@@ -295,17 +369,64 @@ QByteArray FtpConnection::wireName(const QString& name) const {
 }
 
 CURLcode FtpConnection::run(const Request& request) {
+    bool freshSession = false;
+    if (m_lost) {
+        const CURLcode opened = openSession();
+        if (opened != CURLE_OK)
+            return opened;
+        freshSession = true;
+    }
+    CURLcode code = perform(request);
+    if (code != CURLE_OK && !m_answered && !freshSession) {
+        // Gone before the server carried out anything: safe to send again, on a new session.
+        const CURLcode opened = openSession();
+        if (opened != CURLE_OK)
+            return opened;
+        code = perform(request);
+    }
+    // libcurl closes a control connection that failed.
+    m_lost = controlSocket() == CURL_SOCKET_BAD;
+    return code;
+}
+
+CURLcode FtpConnection::openSession() {
+    m_curl.reset(curl_easy_init()); // drops the old connection, if there is one
+    m_encrypted = false;
+    if (!m_curl)
+        return CURLE_FAILED_INIT;
+    // The login folder itself: no CWD at all.
+    const CURLcode code = perform(Request(serverUrl(), Kind::Login));
+    m_lost = code != CURLE_OK;
+    return code;
+}
+
+CURLcode FtpConnection::perform(const Request& request) {
     CURL* curl = handle();
     // A reset clears the options of the previous command but keeps the open connection.
     curl_easy_reset(curl);
     applySessionOptions();
     m_lastReply.clear();
+    m_answered = false;
     m_errorBuffer[0] = '\0';
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeToSink);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &request.sink);
+    // libcurl times the reply to a command from the last command it sent, even when that
+    // was before an idle pause: a request that sends nothing before its commands (the folder
+    // is already the current one) would fail at once as "timed out", with nothing sent.
+    // NOOP first restarts that clock, and finds out whether the server still keeps the
+    // session before anything is carried out.
+    std::unique_ptr<curl_slist, SlistDeleter> noop;
     switch (request.kind) {
+    case Kind::Login:
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        break;
+    case Kind::Folder:
+        noop.reset(curl_slist_append(nullptr, "NOOP"));
+        curl_easy_setopt(curl, CURLOPT_QUOTE, noop.get());
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        break;
     case Kind::Info:
         curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
         curl_easy_setopt(curl, CURLOPT_FILETIME, request.fileTime ? 1L : 0L);
@@ -316,6 +437,7 @@ CURLcode FtpConnection::run(const Request& request) {
     case Kind::Download:
         break;
     case Kind::Upload:
+        request.source->seek(0); // sent again on a new session
         curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(curl, CURLOPT_READFUNCTION, readFromFile);
         curl_easy_setopt(curl, CURLOPT_READDATA, request.source);
@@ -331,13 +453,9 @@ CURLcode FtpConnection::run(const Request& request) {
     return curl_easy_perform(curl);
 }
 
-FtpError FtpConnection::failure(CURLcode code, const QString& failureText,
-                                const QString& afterword) const {
+FtpError FtpConnection::failure(CURLcode code, const QString& failureText) const {
     const Failure failure = describe(code, m_lastReply, m_errorBuffer);
-    QString message = QStringLiteral("%1: %2.").arg(failureText, failure.detail);
-    if (!afterword.isEmpty())
-        message += u' ' + afterword;
-    return FtpError(message, failure.cause);
+    return FtpError(QStringLiteral("%1: %2.").arg(failureText, failure.detail), failure.cause);
 }
 
 void FtpConnection::check(CURLcode code, const QString& failureText) const {
@@ -377,6 +495,8 @@ size_t FtpConnection::onReply(char* data, size_t size, size_t count, void* self)
     auto* connection = static_cast<FtpConnection*>(self);
     const QByteArray reply = QByteArray(data, qsizetype(bytes)).trimmed();
     connection->m_lastReply = reply;
+    if (!reply.startsWith("421"))
+        connection->m_answered = true;
     // The greeting opens a new control connection, in the clear; 234 accepts AUTH TLS on it.
     if (reply.startsWith("220 ") || reply.startsWith("220-"))
         connection->m_encrypted = false;
@@ -395,6 +515,13 @@ QDateTime FtpConnection::lastModificationTime() const {
     curl_off_t seconds = -1;
     curl_easy_getinfo(handle(), CURLINFO_FILETIME_T, &seconds);
     return seconds < 0 ? QDateTime() : QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
+}
+
+curl_socket_t FtpConnection::controlSocket() const {
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (!m_curl || curl_easy_getinfo(m_curl.get(), CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
+        return CURL_SOCKET_BAD;
+    return socket;
 }
 
 CURL* FtpConnection::handle() const {

@@ -15,10 +15,12 @@
 #include <optional>
 
 // One FTP session over libcurl. The same easy handle serves every command, so libcurl
-// keeps the control connection open between them (and logs in again by itself when the
-// server dropped an idle one). Passive mode, IPv4, no proxy, binary transfers. TLS is used
-// whenever the server offers it (explicit FTPS), with the certificate verified; a server
-// that does not offer it is spoken to in plain FTP, unless the settings require TLS.
+// keeps the control connection open between them. When the server has closed the session
+// (an idle one, typically), the next command logs in again first; a command that finds the
+// session gone before the server carried out anything is sent once more on a new one.
+// Passive mode, IPv4, no proxy, binary transfers. TLS is used whenever the server offers it
+// (explicit FTPS), with the certificate verified; a server that does not offer it is spoken
+// to in plain FTP, unless the settings require TLS.
 //
 // Folder names are kept on the client side: every command names its folder with an
 // absolute path in the URL, and libcurl sends only the CWDs needed to get there.
@@ -41,12 +43,23 @@ public:
 
     void setTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
 
+    enum class Session {
+        Closed, // never opened, or closed on purpose
+        Open,   // the control connection is up, as far as the last look at it tells
+        Lost    // the server closed it, or logging in again failed: the next command retries
+    };
+
     // Logs in; any earlier session is dropped first.
     void connectTo(const FtpSettings& settings);
     void disconnect();
+    // True from connectTo() to disconnect(), whether the session is open or lost meanwhile.
     bool isConnected() const { return m_curl != nullptr; }
-    // True while the control connection runs under TLS.
-    bool isEncrypted() const { return isConnected() && m_encrypted; }
+    Session session() const;
+    // Looks at the control connection without sending anything (the server may have closed
+    // it while idle) and tells the session's state.
+    Session checkSession();
+    // True while the session is open and its control connection runs under TLS.
+    bool isEncrypted() const { return session() == Session::Open && m_encrypted; }
 
     // An absolute path ("/", "/Circolari") or a folder name relative to the current folder.
     void changeDir(const QString& path);
@@ -71,14 +84,17 @@ public:
     void makeDir(const QString& name);
     void removeDir(const QString& name);
     void rename(const QString& from, const QString& to);
+    // Renames a file, replacing a file named to, as moveOnto() does; returns its note.
+    [[nodiscard]] QString renameFile(const QString& from, const QString& to);
     void deleteFile(const QString& name);
     // SITE + command + name, e.g. ("CHMOD 757", "bando.pdf").
     void site(const QString& command, const QString& name);
 
     // Stores a local file as name in the current folder. It goes up under a temporary name
-    // beside it and takes the name (replacing a file of that name) only once complete: a
-    // failed upload leaves the old file as it was and removes the temporary one.
-    void upload(const QString& localPath, const QString& name);
+    // beside it and takes the name (replacing a file of that name, as moveOnto() does) only
+    // once complete: a failed upload leaves the old file as it was and removes the temporary
+    // one. Returns moveOnto()'s note.
+    [[nodiscard]] QString upload(const QString& localPath, const QString& name);
     // RETR into localPath. The file appears under that name only once the transfer is
     // complete; an existing file is replaced then, and left untouched by a failure.
     void download(const QString& name, const QString& localPath);
@@ -89,13 +105,26 @@ private:
         void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
     };
 
+    // Runs a request on the session, logging in again first when the session was lost, and
+    // once more after it when the server turned out to be gone before it carried out anything.
     CURLcode run(const Request& request);
-    // afterword: a sentence added to the message (what was left behind).
-    FtpError failure(CURLcode code, const QString& failureText,
-                     const QString& afterword = {}) const;
+    CURLcode perform(const Request& request);
+    // A new control connection, logged in; the old one is dropped.
+    CURLcode openSession();
+    curl_socket_t controlSocket() const;
+    FtpError failure(CURLcode code, const QString& failureText) const;
     void check(CURLcode code, const QString& failureText) const;
     CURLcode sendCommands(const QByteArrayList& commands);
     void sendCommands(const QByteArrayList& commands, const QString& failureText);
+    // Renames source onto target in the current folder, replacing a file there. When the
+    // server refuses to rename onto an existing file, the old one is renamed aside, the new
+    // one into place, and the old one deleted; if the new one cannot be put in place the old
+    // one is put back, and the FtpError says what the server holds now. Returns a note for
+    // the operator, empty unless the old copy could not be deleted (it stays, renamed).
+    QString moveOnto(const QByteArray& source, const QByteArray& target,
+                     const QString& failureText);
+    CURLcode renameWire(const QByteArray& from, const QByteArray& to);
+    bool isFile(const QByteArray& wire);
     // Removes what a failed upload left; true when it is gone.
     bool removeLeftover(const QByteArray& wire);
     // The bytes that name an entry of the current folder in a command; throws AppError for
@@ -121,5 +150,8 @@ private:
     QSet<QString> m_unaddressable;       // of the same listing
     QByteArray m_lastReply;
     bool m_encrypted = false;
+    bool m_lost = false;
+    // The server answered the request under way with something else than 421 (closing).
+    bool m_answered = false;
     char m_errorBuffer[256] = {};
 };

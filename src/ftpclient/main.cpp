@@ -1,6 +1,6 @@
 #include "FtpSettingsDialog.h"
 #include "FtpSettingsFile.h"
-#include "TfMain.h"
+#include "FtpWindow.h"
 #include "common/AppError.h"
 #include "common/DataFolderChoice.h"
 #include "common/StartOptions.h"
@@ -45,7 +45,7 @@ int main(int argc, char* argv[]) {
             settings = dialog.settings();
             file.save(settings);
         }
-        TfMain window(settings, prompter);
+        FtpWindow window(settings, prompter);
         prompter.setParent(&window);
         window.show();
         return app.exec();

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QJsonObject>
 #include <QSaveFile>
 #include <QUuid>
 #include <QtTest>
@@ -106,11 +105,31 @@ void FtpServerControl::replyToFolderSize(const QString& reply) const {
     write(QStringLiteral("folder_size_reply"), reply);
 }
 
-void FtpServerControl::write(const QString& key, const QJsonValue& value) const {
-    QJsonObject settings;
+void FtpServerControl::closeIdleSessionsAfter(double seconds) const {
+    write(QStringLiteral("close_idle_sessions_after"), seconds);
+}
+
+void FtpServerControl::refuseRenameOver() const {
+    write(QStringLiteral("refuse_rename_over"), true);
+}
+
+void FtpServerControl::refuseNext(const QString& verb, int skip, int times,
+                                  const QString& reply) const {
+    QJsonObject rules = settings().value(QStringLiteral("refuse_next")).toObject();
+    rules.insert(verb, QJsonObject{{QStringLiteral("skip"), skip},
+                                   {QStringLiteral("times"), times},
+                                   {QStringLiteral("reply"), reply}});
+    write(QStringLiteral("refuse_next"), rules);
+}
+
+QJsonObject FtpServerControl::settings() const {
     QFile current(m_controlFile);
-    if (current.open(QIODevice::ReadOnly))
-        settings = QJsonDocument::fromJson(current.readAll()).object();
+    return current.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(current.readAll()).object()
+                                             : QJsonObject();
+}
+
+void FtpServerControl::write(const QString& key, const QJsonValue& value) const {
+    QJsonObject settings = this->settings();
     settings.insert(key, value);
     QSaveFile file(m_controlFile);
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0 ||
@@ -146,4 +165,15 @@ QByteArray everyByteValue() {
             bytes.append(static_cast<char>((i * 167 + round * 13) % 256));
     }
     return bytes;
+}
+
+void writeLocal(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray readLocal(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,12 @@ public:
     void dropNextUploadAfter(qint64 bytes) const;
     // The reply to SIZE on a folder, instead of 550.
     void replyToFolderSize(const QString& reply) const;
+    // Sessions that begin from now on are closed by the server after this many idle seconds.
+    void closeIdleSessionsAfter(double seconds) const;
+    // RNTO onto an existing name is refused, as some servers do.
+    void refuseRenameOver() const;
+    // After skip more commands with this verb pass, the next times ones get the reply.
+    void refuseNext(const QString& verb, int skip, int times, const QString& reply) const;
 
     // Marks the end of the command log; commandsSinceMark() lists what came after it.
     void markCommands();
@@ -56,6 +63,7 @@ public:
 
 private:
     void write(const QString& key, const QJsonValue& value) const;
+    QJsonObject settings() const;
     QString m_controlFile;
     QString m_commandLog;
     qint64 m_mark = 0;
@@ -67,3 +75,7 @@ FtpSettings ftpSettings(const TestServers::Ftp& server, bool tls);
 
 // Every byte value, twice, in a scrambled order.
 QByteArray everyByteValue();
+
+// Files on this side of the connection.
+void writeLocal(const QString& path, const QByteArray& bytes);
+QByteArray readLocal(const QString& path); // empty when missing

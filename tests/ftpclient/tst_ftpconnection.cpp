@@ -5,9 +5,27 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+// A session that has been idle, and the folder it works in: "vecchio.txt" (7 bytes) and the
+// empty folder "Sotto".
+struct IdleSession {
+    FtpConnection& ftp;
+    const FtpTestFolder& disk;
+    QString folder;
+    QString local; // a scratch folder on this side
+};
+// One command after the pause, and the check of what it did.
+using IdleCommand = void (*)(IdleSession&);
+
+} // namespace
+
+Q_DECLARE_METATYPE(IdleCommand)
 
 // FtpConnection against the real test server, on its TLS-capable listener and on its
 // plain one.
@@ -112,6 +130,251 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, ftp.makeDir("due\r\nDELE x"));
     }
 
+    // Every command after a pause longer than the reply timeout: on a session the server
+    // keeps (no new login), and on one the server closed while it was idle (one new login,
+    // then the command), whether the client saw it closed before the command or the command
+    // found it closed.
+    void everyCommandWorksAfterAnIdlePause_data() {
+        QTest::addColumn<IdleCommand>("command");
+        QTest::addColumn<bool>("serverCloses");
+        QTest::addColumn<bool>("seenWhileIdle");
+        QTest::addColumn<bool>("tls");
+        const QList<std::pair<const char*, IdleCommand>> commands{
+            {"new folder",
+             [](IdleSession& s) {
+                 s.ftp.makeDir("Nuova");
+                 QVERIFY(s.disk.exists(s.folder + "/Nuova"));
+             }},
+            {"remove folder",
+             [](IdleSession& s) {
+                 s.ftp.removeDir("Sotto");
+                 QVERIFY(!s.disk.exists(s.folder + "/Sotto"));
+             }},
+            {"rename",
+             [](IdleSession& s) {
+                 s.ftp.rename("vecchio.txt", "nuovo.txt");
+                 QCOMPARE(s.disk.entries(s.folder), QStringList({"Sotto", "nuovo.txt"}));
+             }},
+            {"delete",
+             [](IdleSession& s) {
+                 s.ftp.deleteFile("vecchio.txt");
+                 QCOMPARE(s.disk.entries(s.folder), QStringList{"Sotto"});
+             }},
+            {"permission",
+             [](IdleSession& s) {
+                 s.ftp.site("CHMOD 757", "vecchio.txt");
+                 QCOMPARE(s.disk.mode(s.folder + "/vecchio.txt"), 0757);
+             }},
+            {"listing",
+             [](IdleSession& s) {
+                 QCOMPARE(names(s.ftp), QStringList({"Sotto", "vecchio.txt"}));
+             }},
+            {"size",
+             [](IdleSession& s) { QCOMPARE(s.ftp.size("vecchio.txt"), std::optional<qint64>(7)); }},
+            {"file facts",
+             [](IdleSession& s) { QCOMPARE(s.ftp.fileFacts("vecchio.txt")->size, 7); }},
+            {"same folder",
+             [](IdleSession& s) {
+                 s.ftp.changeDir(u'/' + s.folder);
+                 QCOMPARE(s.ftp.currentDir(), u'/' + s.folder);
+             }},
+            {"other folder",
+             [](IdleSession& s) {
+                 s.ftp.changeDir("Sotto");
+                 QVERIFY(s.ftp.listNames().isEmpty());
+             }},
+            {"upload",
+             [](IdleSession& s) {
+                 const QString source = s.local + "/nuovo.bin";
+                 writeLocal(source, everyByteValue());
+                 QCOMPARE(s.ftp.upload(source, "vecchio.txt"), QString());
+                 QCOMPARE(s.disk.read(s.folder + "/vecchio.txt"), everyByteValue());
+             }},
+            {"download",
+             [](IdleSession& s) {
+                 s.ftp.download("vecchio.txt", s.local + "/copia.txt");
+                 QCOMPARE(readLocal(s.local + "/copia.txt"), QByteArray("vecchio"));
+             }},
+        };
+        for (const auto& [name, command] : commands) {
+            QTest::addRow("%s, session kept", name) << command << false << true << true;
+            QTest::addRow("%s, closed, seen", name) << command << true << true << true;
+            QTest::addRow("%s, closed, found", name) << command << true << false << true;
+            QTest::addRow("%s, closed, found, plain", name) << command << true << false << false;
+        }
+    }
+    void everyCommandWorksAfterAnIdlePause() {
+        QFETCH(IdleCommand, command);
+        QFETCH(bool, serverCloses);
+        QFETCH(bool, seenWhileIdle);
+        QFETCH(bool, tls);
+        ZELVANO_REQUIRE_SERVER(server, ftp, "FTP");
+        const FtpTestFolder disk(*server);
+        FtpServerControl control;
+        if (serverCloses)
+            control.closeIdleSessionsAfter(1);
+        FtpConnection ftp;
+        ftp.setTimeouts({5, 1, 5});
+        QString folder;
+        enterFreshFolder(ftp, *server, tls, &folder);
+        disk.writeFile(folder + "/vecchio.txt", "vecchio");
+        disk.makeFolder(folder + "/Sotto");
+        QTemporaryDir local;
+        IdleSession session{ftp, disk, folder, local.path()};
+        control.markCommands();
+
+        QTest::qSleep(2000);
+        if (seenWhileIdle) {
+            QCOMPARE(ftp.checkSession(),
+                     serverCloses ? FtpConnection::Session::Lost : FtpConnection::Session::Open);
+        }
+        try {
+            command(session);
+        } catch (const AppError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        if (QTest::currentTestFailed())
+            return;
+        const QStringList sent = control.commandsSinceMark();
+        const auto logins = std::count_if(sent.begin(), sent.end(), [](const QString& line) {
+            return line.contains(QLatin1String(" USER "));
+        });
+        QVERIFY2(logins == (serverCloses ? 1 : 0), qPrintable(sent.join(u'\n')));
+        QCOMPARE(ftp.checkSession(), FtpConnection::Session::Open);
+        QCOMPARE(ftp.isEncrypted(), tls);
+    }
+
+    // After the server closed the idle session, the client logs in once: a refusal of the
+    // command itself is reported as the server gave it, and a refused login leaves the
+    // session lost until the next command opens it.
+    void onlyRealFailuresAreReportedAfterTheSessionClosed() {
+        ZELVANO_REQUIRE_SERVER(server, ftp, "FTP");
+        const FtpTestFolder disk(*server);
+        FtpServerControl control;
+        control.closeIdleSessionsAfter(1);
+        FtpConnection ftp;
+        ftp.setTimeouts({5, 1, 5});
+        QString folder;
+        enterFreshFolder(ftp, *server, true, &folder);
+        disk.makeFolder(folder + "/Esiste");
+        const auto countOf = [](const QStringList& sent, const char* command) {
+            return std::count_if(sent.begin(), sent.end(), [command](const QString& line) {
+                return line.section(u' ', 1, 1) == QLatin1String(command);
+            });
+        };
+
+        QTest::qSleep(2000);
+        control.markCommands();
+        try {
+            ftp.makeDir("Esiste");
+            QFAIL("a folder was made over an existing one");
+        } catch (const FtpError& e) {
+            QVERIFY(e.refusedByServer());
+            QVERIFY2(e.message().contains("il server risponde \"550"), qPrintable(e.message()));
+        }
+        QCOMPARE(countOf(control.commandsSinceMark(), "USER"), 1);
+        QCOMPARE(countOf(control.commandsSinceMark(), "MKD"), 1);
+        QCOMPARE(ftp.session(), FtpConnection::Session::Open);
+
+        QTest::qSleep(2000);
+        control.refuseNext("PASS", 0, 1, "530 Login incorrect.");
+        control.markCommands();
+        try {
+            ftp.makeDir("Nuova");
+            QFAIL("a folder was made without a session");
+        } catch (const FtpError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Impossibile creare la cartella \"Nuova\": nome "
+                                                 "utente o password non accettati."));
+        }
+        QCOMPARE(countOf(control.commandsSinceMark(), "USER"), 1);
+        QCOMPARE(countOf(control.commandsSinceMark(), "MKD"), 0);
+        QCOMPARE(ftp.checkSession(), FtpConnection::Session::Lost);
+        QVERIFY(!ftp.isEncrypted());
+
+        ftp.makeDir("Nuova");
+        QVERIFY(disk.exists(folder + "/Nuova"));
+        QCOMPARE(ftp.checkSession(), FtpConnection::Session::Open);
+        QVERIFY(ftp.isEncrypted());
+    }
+
+    // On a server that refuses to rename onto an existing file, a replacement moves the old
+    // file aside, the new one into place and deletes the old one; a refused step puts the
+    // old file back, and what the server holds is said.
+    void replacingWhereRenameOverIsRefused_data() {
+        QTest::addColumn<bool>("upload");     // else the rename of another file onto it
+        QTest::addColumn<QString>("refused"); // the verb a step is refused on
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("entries"); // pattern of the folder's names, joined by "|"
+        QTest::addColumn<QString>("said");    // pattern of the message's end; empty: none
+        const QString old = QStringLiteral("bando\\.pdf\\.[0-9a-f]+\\.old");
+        const QString unchanged = QStringLiteral(" Il file sul server è rimasto com'era\\.");
+        for (const bool upload : {true, false}) {
+            const QString other = upload ? QString() : QStringLiteral("\\|nuovo\\.pdf");
+            const char* how = upload ? "upload" : "rename";
+            QTest::addRow("%s, replaced", how)
+                << upload << "" << 0 << 0 << QByteArray("nuovo") << "bando\\.pdf"
+                << "";
+            QTest::addRow("%s, old file not moved aside", how)
+                << upload << "RNTO" << 1 << 1 << QByteArray("vecchio") << "bando\\.pdf" + other
+                << "\"550 Negato\\.\"\\." + unchanged;
+            QTest::addRow("%s, new file not put in place", how)
+                << upload << "RNTO" << 2 << 1 << QByteArray("vecchio") << "bando\\.pdf" + other
+                << "\"550 Negato\\.\"\\." + unchanged;
+            QTest::addRow("%s, old file not put back", how)
+                << upload << "RNTO" << 2 << 2 << QByteArray() << old + other
+                << " La copia precedente è rimasta sul server come \"" + old +
+                       "\": rinominala \"bando\\.pdf\"\\.";
+            QTest::addRow("%s, old copy not deleted", how)
+                << upload << "DELE" << 0 << 1 << QByteArray("nuovo") << "bando\\.pdf\\|" + old
+                << "^Il file \"bando\\.pdf\" è stato sostituito, ma la copia precedente è "
+                   "rimasta sul server come \"" +
+                       old + "\" \\(il server risponde \"550 Negato\\.\"\\): eliminala\\.";
+        }
+    }
+    void replacingWhereRenameOverIsRefused() {
+        QFETCH(bool, upload);
+        QFETCH(QString, refused);
+        QFETCH(int, skip);
+        QFETCH(int, times);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, entries);
+        QFETCH(QString, said);
+        ZELVANO_REQUIRE_SERVER(server, ftp, "FTP");
+        const FtpTestFolder disk(*server);
+        const FtpServerControl control;
+        FtpConnection ftp;
+        QString folder;
+        enterFreshFolder(ftp, *server, true, &folder);
+        disk.writeFile(folder + "/bando.pdf", "vecchio");
+        QTemporaryDir local;
+        const QString source = local.filePath("nuovo.pdf");
+        writeLocal(source, "nuovo");
+        if (!upload)
+            disk.writeFile(folder + "/nuovo.pdf", "nuovo");
+        control.refuseRenameOver();
+        if (!refused.isEmpty())
+            control.refuseNext(refused, skip, times, "550 Negato.");
+
+        QString message;
+        try {
+            message =
+                upload ? ftp.upload(source, "bando.pdf") : ftp.renameFile("nuovo.pdf", "bando.pdf");
+        } catch (const FtpError& e) {
+            message = e.message();
+        }
+        if (said.isEmpty())
+            QCOMPARE(message, QString());
+        else
+            QVERIFY2(QRegularExpression(said + u'$').match(message).hasMatch(),
+                     qPrintable(message));
+        QCOMPARE(disk.read(folder + "/bando.pdf"), content);
+        const QString names = disk.entries(folder).join(u'|');
+        QVERIFY2(QRegularExpression(u'^' + entries + u'$').match(names).hasMatch(),
+                 qPrintable(names));
+    }
+
     void binaryRoundTrip_data() { bothListeners(); }
     void binaryRoundTrip() {
         QFETCH(bool, tls);
@@ -122,12 +385,9 @@ private slots:
         enterFreshFolder(ftp, *server, tls, &folder);
         QTemporaryDir local;
         const QString source = local.filePath("origine.bin");
-        QFile out(source);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(everyByteValue());
-        out.close();
+        writeLocal(source, everyByteValue());
 
-        ftp.upload(source, "tutti i byte à.bin");
+        QCOMPARE(ftp.upload(source, "tutti i byte à.bin"), QString());
         QCOMPARE(disk.read(folder + "/tutti i byte à.bin"), everyByteValue());
         QCOMPARE(ftp.size("tutti i byte à.bin"), std::optional<qint64>(512));
         ftp.site("CHMOD 757", "tutti i byte à.bin");
@@ -135,9 +395,7 @@ private slots:
 
         const QString target = local.filePath("copia.bin");
         ftp.download("tutti i byte à.bin", target);
-        QFile in(target);
-        QVERIFY(in.open(QIODevice::ReadOnly));
-        QCOMPARE(in.readAll(), everyByteValue());
+        QCOMPARE(readLocal(target), everyByteValue());
     }
 
     // Some servers refuse SIZE on a folder with another code than 550.
@@ -214,13 +472,11 @@ private slots:
         QByteArray content;
         for (int i = 0; i < 2000; ++i)
             content += everyByteValue();
-        QFile out(source);
-        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(content) == content.size());
-        out.close();
+        writeLocal(source, content);
 
         control.dropNextUploadAfter(100000);
         try {
-            ftp.upload(source, "bando.pdf");
+            (void)ftp.upload(source, "bando.pdf");
             QFAIL("an upload cut half way succeeded");
         } catch (const FtpError& e) {
             QVERIFY2(e.message().startsWith("Impossibile caricare il file \"bando.pdf\""),
@@ -229,7 +485,7 @@ private slots:
         QCOMPARE(disk.read(folder + "/bando.pdf"), QByteArray("vecchio"));
         QCOMPARE(disk.entries(folder), QStringList{"bando.pdf"});
 
-        ftp.upload(source, "bando.pdf");
+        QCOMPARE(ftp.upload(source, "bando.pdf"), QString());
         QCOMPARE(disk.read(folder + "/bando.pdf"), content);
         QCOMPARE(disk.entries(folder), QStringList{"bando.pdf"});
     }

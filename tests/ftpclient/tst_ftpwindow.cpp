@@ -1,5 +1,5 @@
 #include "FtpTestFolder.h"
-#include "ftpclient/TfMain.h"
+#include "ftpclient/FtpWindow.h"
 #include "support/FakePrompter.h"
 
 #include <QDir>
@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -80,7 +81,7 @@ public:
     }
 
     FakePrompter prompter;
-    TfMain window;
+    FtpWindow window;
 
 private:
     QPoint nodeCenter(const QString& name) {
@@ -104,17 +105,6 @@ QStringList snapshot(const QString& root) {
     return entries;
 }
 
-QByteArray readLocal(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeLocal(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
-
 // The look of the window at its first size, for a person to check (not committed).
 void saveScreenshot(QWidget& window, const QString& name) {
     const QString dir = qEnvironmentVariable("ZELVANO_SCREENSHOT_DIR");
@@ -122,7 +112,21 @@ void saveScreenshot(QWidget& window, const QString& name) {
         window.grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
 }
 
+const QString kEncrypted = QStringLiteral("Connessione cifrata (TLS)");
+const QString kLost = QStringLiteral("Connessione interrotta: sarà riaperta al prossimo comando");
+
+// What an operator does with the window around an idle pause: prepare (select, open) before
+// it, then one command after it, checked against the server's folder.
+struct IdleWindow {
+    Window& w;
+    const FtpTestFolder& disk;
+    QString local; // a scratch folder on this side
+};
+using IdleStep = void (*)(IdleWindow&);
+
 } // namespace
+
+Q_DECLARE_METATYPE(IdleStep)
 
 // The window against the real FTP server (TLS listener), the root of which each test
 // fills with its own folders and files.
@@ -542,6 +546,68 @@ private slots:
         QCOMPARE(w.prompter.count(Kind::Error), 0);
     }
 
+    // On a server that refuses to rename onto an existing file, "Carica file..." and
+    // "Rinomina file" still replace the file; an old copy the server would not delete is
+    // named in a warning.
+    void replacingWhereRenameOverIsRefused_data() {
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<bool>("oldCopyKept");
+        QTest::newRow("upload") << true << false;
+        QTest::newRow("upload, old copy kept") << true << true;
+        QTest::newRow("rename") << false << false;
+        QTest::newRow("rename, old copy kept") << false << true;
+    }
+    void replacingWhereRenameOverIsRefused() {
+        QFETCH(bool, upload);
+        QFETCH(bool, oldCopyKept);
+        disk().writeFile("Documenti/avviso.pdf", "vecchio");
+        disk().writeFile("Documenti/bozza.pdf", "nuovo");
+        QTemporaryDir local;
+        const QString source = local.filePath("avviso.pdf");
+        writeLocal(source, "nuovo");
+        const FtpServerControl control;
+        control.refuseRenameOver();
+        if (oldCopyKept)
+            control.refuseNext(QStringLiteral("DELE"), 0, 1, QStringLiteral("550 Negato."));
+        Window w(settings());
+        w.connect();
+        w.openFolder("Documenti");
+        if (upload) {
+            w.prompter.answerText(source);
+        } else {
+            w.clickEntry("bozza.pdf");
+            w.edit("eNewFolder")->setText(QStringLiteral("avviso"));
+            w.prompter.answerYes(); // the rename
+        }
+        w.prompter.answerYes(); // replacing
+        w.press(upload ? "bCaricaFile" : "bRinominaFile");
+
+        QCOMPARE(disk().read("Documenti/avviso.pdf"), QByteArray("nuovo"));
+        QStringList expected{"avviso.pdf"};
+        if (upload)
+            expected << "bozza.pdf";
+        QCOMPARE(w.prompter.count(Kind::Error), 0);
+        if (oldCopyKept) {
+            QCOMPARE(w.prompter.last().kind, Kind::Warning);
+            QCOMPARE(w.prompter.last().caption, QStringLiteral("Zelvano: file sostituito"));
+            const QRegularExpressionMatch named =
+                QRegularExpression(QStringLiteral("^Il file \"avviso\\.pdf\" è stato sostituito, "
+                                                  "ma la copia precedente è rimasta sul server "
+                                                  "come \"(avviso\\.pdf\\.[0-9a-f]+\\.old)\" "
+                                                  "\\(il server risponde \"550 Negato\\.\"\\): "
+                                                  "eliminala\\.$"))
+                    .match(w.prompter.last().text);
+            QVERIFY2(named.hasMatch(), qPrintable(w.prompter.last().text));
+            expected << named.captured(1);
+        } else {
+            QCOMPARE(w.prompter.last().kind, Kind::Question);
+        }
+        expected.sort();
+        QCOMPARE(disk().entries("Documenti"), expected);
+        if (upload)
+            QCOMPARE(disk().mode("Documenti/avviso.pdf"), 0757);
+    }
+
     // A typed name is a name, never a path: refused with a warning before anything is sent.
     void refusedTypedNamesSendNothing_data() {
         QTest::addColumn<QString>("button");
@@ -641,6 +707,171 @@ private slots:
         QCOMPARE(w.prompter.count(Kind::Warning), 4);
         QCOMPARE(w.prompter.calls().size(), 4);
         QCOMPARE(disk().entries("Strani").size(), 4);
+    }
+
+    // Each command after a pause longer than the reply timeout works, whether the server
+    // kept the session or closed it meanwhile; a closed session is shown as lost while idle
+    // and as open again once the command has run.
+    void everyCommandWorksAfterAnIdlePause_data() {
+        QTest::addColumn<IdleStep>("prepare");
+        QTest::addColumn<IdleStep>("command");
+        QTest::addColumn<bool>("serverCloses");
+        const IdleStep atRoot = [](IdleWindow&) {};
+        const IdleStep inFolder = [](IdleWindow& s) { s.w.openFolder("Documenti"); };
+        const IdleStep onFile = [](IdleWindow& s) {
+            s.w.openFolder("Documenti");
+            s.w.clickEntry("bando.pdf");
+        };
+        const QList<std::tuple<const char*, IdleStep, IdleStep>> commands{
+            {"new folder", atRoot,
+             [](IdleWindow& s) {
+                 s.w.prompter.answerText(QStringLiteral("Nuova"));
+                 s.w.press("bNuovaCartella");
+                 QCOMPARE(s.disk.mode("Nuova"), 0757);
+                 QCOMPARE(s.w.nodes(), QStringList({"Documenti", "Nuova", "Vuota"}));
+             }},
+            {"folder rename",
+             [](IdleWindow& s) {
+                 s.w.clickNode("Vuota");
+                 s.w.edit("eNewFolder")->setText(QStringLiteral("Rinominata"));
+             },
+             [](IdleWindow& s) {
+                 s.w.prompter.answerYes();
+                 s.w.press("bRinominaCartella");
+                 QCOMPARE(s.disk.mode("Rinominata"), 0757);
+                 QCOMPARE(s.w.nodes(), QStringList({"Documenti", "Rinominata"}));
+             }},
+            {"folder delete", [](IdleWindow& s) { s.w.clickNode("Vuota"); },
+             [](IdleWindow& s) {
+                 s.w.prompter.answerYes();
+                 s.w.press("bEliminaCartella");
+                 QVERIFY(!s.disk.exists("Vuota"));
+                 QCOMPARE(s.w.nodes(), QStringList{"Documenti"});
+             }},
+            {"folder listing", atRoot,
+             [](IdleWindow& s) {
+                 s.w.openFolder("Documenti");
+                 QCOMPARE(s.w.list()->count(), 1);
+                 QVERIFY(s.w.list()->isVisible());
+             }},
+            {"back to the folders", inFolder,
+             [](IdleWindow& s) {
+                 s.w.press("bHome2");
+                 QCOMPARE(s.w.nodes(), QStringList({"Documenti", "Vuota"}));
+                 QVERIFY(s.w.tree()->isEnabled());
+             }},
+            {"file facts", inFolder,
+             [](IdleWindow& s) {
+                 s.w.clickEntry("bando.pdf");
+                 QVERIFY(s.w.text("LabelFileData").endsWith(QStringLiteral("Dimensioni: 7 byte")));
+             }},
+            {"upload", inFolder,
+             [](IdleWindow& s) {
+                 const QString source = s.local + QStringLiteral("/bando.pdf");
+                 writeLocal(source, everyByteValue());
+                 s.w.prompter.answerText(source);
+                 s.w.prompter.answerYes(); // replace
+                 s.w.press("bCaricaFile");
+                 QCOMPARE(s.disk.read("Documenti/bando.pdf"), everyByteValue());
+                 QCOMPARE(s.disk.mode("Documenti/bando.pdf"), 0757);
+             }},
+            {"download", onFile,
+             [](IdleWindow& s) {
+                 const QString target = s.local + QStringLiteral("/copia.pdf");
+                 s.w.prompter.answerText(target);
+                 s.w.press("bScaricaFile");
+                 QCOMPARE(readLocal(target), QByteArray("vecchio"));
+             }},
+            {"file rename",
+             [](IdleWindow& s) {
+                 s.w.openFolder("Documenti");
+                 s.w.clickEntry("bando.pdf");
+                 s.w.edit("eNewFolder")->setText(QStringLiteral("avviso"));
+             },
+             [](IdleWindow& s) {
+                 s.w.prompter.answerYes();
+                 s.w.press("bRinominaFile");
+                 QCOMPARE(s.disk.entries("Documenti"), QStringList{"avviso.pdf"});
+             }},
+            {"file delete", onFile,
+             [](IdleWindow& s) {
+                 s.w.prompter.answerYes();
+                 s.w.press("bEliminaFile");
+                 QCOMPARE(s.disk.entries("Documenti"), QStringList());
+             }},
+        };
+        for (const auto& [name, prepare, command] : commands) {
+            QTest::addRow("%s, session kept", name) << prepare << command << false;
+            QTest::addRow("%s, closed by the server", name) << prepare << command << true;
+        }
+    }
+    void everyCommandWorksAfterAnIdlePause() {
+        QFETCH(IdleStep, prepare);
+        QFETCH(IdleStep, command);
+        QFETCH(bool, serverCloses);
+        disk().writeFile("Documenti/bando.pdf", "vecchio");
+        disk().makeFolder("Vuota");
+        FtpServerControl control;
+        if (serverCloses)
+            control.closeIdleSessionsAfter(1);
+        QTemporaryDir local;
+        Window w(settings());
+        w.window.setTimeouts({5, 1, 5});
+        w.connect();
+        IdleWindow session{w, disk(), local.path()};
+        prepare(session);
+        QCOMPARE(w.text("LabelCifratura"), kEncrypted);
+        control.markCommands();
+
+        QTest::qWait(2000);
+        if (serverCloses)
+            QTRY_COMPARE(w.text("LabelCifratura"), kLost);
+        else
+            QCOMPARE(w.text("LabelCifratura"), kEncrypted);
+        command(session);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(w.prompter.count(Kind::Error), 0);
+        QVERIFY(!w.prompter.hasPendingAnswers());
+        QCOMPARE(w.text("LabelCifratura"), kEncrypted);
+        const QStringList sent = control.commandsSinceMark();
+        const auto logins = std::count_if(sent.begin(), sent.end(), [](const QString& line) {
+            return line.contains(QLatin1String(" USER "));
+        });
+        QCOMPARE(logins, serverCloses ? 1 : 0);
+    }
+
+    // A session that cannot be opened again stays shown as lost, the command says why, and
+    // the next command brings the session back.
+    void aSessionThatCannotBeOpenedAgainStaysLost() {
+        disk().makeFolder("Documenti");
+        FtpServerControl control;
+        control.closeIdleSessionsAfter(1);
+        Window w(settings());
+        w.window.setTimeouts({5, 1, 5});
+        w.connect();
+        QCOMPARE(w.text("LabelCifratura"), kEncrypted);
+        saveScreenshot(w.window, QStringLiteral("ftpclient-session-open"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.text("LabelCifratura"), kLost, 5000);
+        saveScreenshot(w.window, QStringLiteral("ftpclient-session-lost"));
+
+        control.refuseNext(QStringLiteral("PASS"), 0, 1, QStringLiteral("530 Login incorrect."));
+        w.prompter.answerText(QStringLiteral("Nuova"));
+        w.press("bNuovaCartella");
+        QCOMPARE(w.prompter.last().kind, Kind::Error);
+        QCOMPARE(w.prompter.last().text,
+                 QStringLiteral("Impossibile creare la cartella \"Nuova\": nome utente o password "
+                                "non accettati."));
+        QCOMPARE(w.text("LabelCifratura"), kLost);
+        QVERIFY(!disk().exists("Nuova"));
+
+        w.prompter.answerText(QStringLiteral("Nuova"));
+        w.press("bNuovaCartella");
+        QCOMPARE(w.prompter.count(Kind::Error), 1);
+        QCOMPARE(disk().mode("Nuova"), 0757);
+        QCOMPARE(w.nodes(), QStringList({"Documenti", "Nuova"}));
+        QCOMPARE(w.text("LabelCifratura"), kEncrypted);
+        saveScreenshot(w.window, QStringLiteral("ftpclient-session-back"));
     }
 
     void theWindowShowsWhetherTheSessionIsEncrypted_data() {

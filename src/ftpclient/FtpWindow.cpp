@@ -1,4 +1,4 @@
-#include "TfMain.h"
+#include "FtpWindow.h"
 
 #include "FileListDelegate.h"
 #include "FileNames.h"
@@ -7,7 +7,7 @@
 #include "ZelvanoVersion.h"
 #include "common/AppError.h"
 #include "common/Prompter.h"
-#include "ui_TfMain.h"
+#include "ui_FtpWindow.h"
 #include "widgets/FocusColors.h"
 #include "widgets/WaitCursor.h"
 
@@ -40,10 +40,39 @@ QStringList sortedByName(QStringList names) {
     return names;
 }
 
+struct SessionCaption {
+    QString text;
+    QColor colour;
+};
+
+SessionCaption sessionCaption(FtpConnection::Session session, bool encrypted) {
+    switch (session) {
+    case FtpConnection::Session::Open:
+        if (encrypted)
+            return {QStringLiteral("Connessione cifrata (TLS)"), QColor(0, 110, 0)};
+        return {QStringLiteral("Connessione NON cifrata"), QColor(170, 0, 0)};
+    case FtpConnection::Session::Lost:
+        return {QStringLiteral("Connessione interrotta: sarà riaperta al prossimo comando"),
+                QColor(160, 80, 0)};
+    case FtpConnection::Session::Closed:
+        break;
+    }
+    return {};
+}
+
+int widestSessionCaption(const QFontMetrics& metrics) {
+    int widest = 0;
+    for (const SessionCaption& caption : {sessionCaption(FtpConnection::Session::Open, true),
+                                          sessionCaption(FtpConnection::Session::Open, false),
+                                          sessionCaption(FtpConnection::Session::Lost, false)})
+        widest = std::max(widest, metrics.horizontalAdvance(caption.text));
+    return widest + 2 * metrics.averageCharWidth();
+}
+
 } // namespace
 
-TfMain::TfMain(const FtpSettings& settings, Prompter& prompter, QWidget* parent)
-    : QWidget(parent), ui(std::make_unique<Ui::TfMain>()), m_settings(settings),
+FtpWindow::FtpWindow(const FtpSettings& settings, Prompter& prompter, QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::FtpWindow>()), m_settings(settings),
       m_prompter(prompter) {
     ui->setupUi(this);
     setWindowTitle(QStringLiteral("ZELVA DEGLI INSEGNANTI DI MORLENGO | FTP Client %1 del %2")
@@ -58,24 +87,29 @@ TfMain::TfMain(const FtpSettings& settings, Prompter& prompter, QWidget* parent)
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     connectHandlers();
+    // Wide enough for every state, so that the top bar does not shift when it changes.
+    ui->LabelCifratura->setMinimumWidth(widestSessionCaption(ui->LabelCifratura->fontMetrics()));
+    m_sessionWatch.setInterval(1000);
+    connect(&m_sessionWatch, &QTimer::timeout, this, &FtpWindow::showSession);
+    m_sessionWatch.start();
 }
 
 // Closing the window drops the open connection with it (FtpConnection's destructor).
-TfMain::~TfMain() = default;
+FtpWindow::~FtpWindow() = default;
 
-void TfMain::connectHandlers() {
-    onClick(ui->bConnetti, &TfMain::bConnettiClick);
-    onClick(ui->bHome1, &TfMain::bHomeClick);
-    onClick(ui->bHome2, &TfMain::bHomeClick);
-    onClick(ui->bNuovaCartella, &TfMain::bNuovaCartellaClick);
-    onClick(ui->bRinominaCartella, &TfMain::bRinominaCartellaClick);
-    onClick(ui->bEliminaCartella, &TfMain::bEliminaCartellaClick);
-    onClick(ui->bCopiaNomeCartella, &TfMain::bCopiaNomeCartellaClick);
-    onClick(ui->bCaricaFile, &TfMain::bCaricaFileClick);
-    onClick(ui->bScaricaFile, &TfMain::bScaricaFileClick);
-    onClick(ui->bRinominaFile, &TfMain::bRinominaFileClick);
-    onClick(ui->bEliminaFile, &TfMain::bEliminaFileClick);
-    onClick(ui->bCopiaNomeFile, &TfMain::bCopiaNomeFileClick);
+void FtpWindow::connectHandlers() {
+    onClick(ui->bConnetti, &FtpWindow::bConnettiClick);
+    onClick(ui->bHome1, &FtpWindow::bHomeClick);
+    onClick(ui->bHome2, &FtpWindow::bHomeClick);
+    onClick(ui->bNuovaCartella, &FtpWindow::bNuovaCartellaClick);
+    onClick(ui->bRinominaCartella, &FtpWindow::bRinominaCartellaClick);
+    onClick(ui->bEliminaCartella, &FtpWindow::bEliminaCartellaClick);
+    onClick(ui->bCopiaNomeCartella, &FtpWindow::bCopiaNomeCartellaClick);
+    onClick(ui->bCaricaFile, &FtpWindow::bCaricaFileClick);
+    onClick(ui->bScaricaFile, &FtpWindow::bScaricaFileClick);
+    onClick(ui->bRinominaFile, &FtpWindow::bRinominaFileClick);
+    onClick(ui->bEliminaFile, &FtpWindow::bEliminaFileClick);
+    onClick(ui->bCopiaNomeFile, &FtpWindow::bCopiaNomeFileClick);
     // Mouse events reach the views' viewports, key events the views themselves.
     for (QObject* o : {static_cast<QObject*>(ui->TVFolder), static_cast<QObject*>(ui->LbFiles),
                        static_cast<QObject*>(ui->TVFolder->viewport()),
@@ -83,40 +117,40 @@ void TfMain::connectHandlers() {
         o->installEventFilter(this);
 }
 
-void TfMain::onClick(QPushButton* button, Handler handler) {
+void FtpWindow::onClick(QPushButton* button, Handler handler) {
     connect(button, &QPushButton::clicked, this, [this, handler] { handle(handler); });
 }
 
-void TfMain::handle(Handler handler) {
+void FtpWindow::handle(Handler handler) {
     try {
         (this->*handler)();
     } catch (const std::exception& e) {
         m_prompter.error(kErrorCaption, messageOf(e));
     }
-    // libcurl may have logged in again on its own meanwhile.
-    showEncryption();
+    // The handler may have found the session lost, or opened it again.
+    showSession();
 }
 
-bool TfMain::eventFilter(QObject* watched, QEvent* event) {
+bool FtpWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == ui->TVFolder->viewport()) {
         if (type == QEvent::MouseButtonRelease)
-            handle(&TfMain::TVFolderMouseUp);
+            handle(&FtpWindow::TVFolderMouseUp);
         else if (type == QEvent::MouseButtonDblClick)
-            handle(&TfMain::TVFolderDblClick);
+            handle(&FtpWindow::TVFolderDblClick);
     } else if (watched == ui->TVFolder && type == QEvent::KeyRelease) {
-        handle(&TfMain::TVFolderKeyUp);
+        handle(&FtpWindow::TVFolderKeyUp);
     } else if (watched == ui->LbFiles->viewport() && type == QEvent::MouseButtonRelease) {
-        handle(&TfMain::LbFilesMouseUp);
+        handle(&FtpWindow::LbFilesMouseUp);
     } else if (watched == ui->LbFiles && type == QEvent::KeyRelease) {
-        handle(&TfMain::LbFilesKeyUp);
+        handle(&FtpWindow::LbFilesKeyUp);
     }
     return QWidget::eventFilter(watched, event);
 }
 
 // --- connection and navigation -------------------------------------------------------
 
-void TfMain::bConnettiClick() {
+void FtpWindow::bConnettiClick() {
     if (!m_ftp.isConnected())
         openConnection();
     else
@@ -126,7 +160,7 @@ void TfMain::bConnettiClick() {
     ui->EXT->clear();
 }
 
-void TfMain::openConnection() {
+void FtpWindow::openConnection() {
     try {
         WaitCursor busy;
         m_ftp.connectTo(m_settings); // drops a connection still open, starts at the root
@@ -148,7 +182,7 @@ void TfMain::openConnection() {
         QStringLiteral(". Trovate %1 cartelle.").arg(ui->TVFolder->topLevelItemCount()));
 }
 
-void TfMain::reportConnectionFailure(const std::exception& e) {
+void FtpWindow::reportConnectionFailure(const std::exception& e) {
     const auto* ftpError = dynamic_cast<const FtpError*>(&e);
     if (ftpError && ftpError->tlsMissing()) {
         m_prompter.warning(QStringLiteral("Zelvano: connessione non cifrata"),
@@ -161,21 +195,17 @@ void TfMain::reportConnectionFailure(const std::exception& e) {
     m_prompter.message(QStringLiteral("Il server FTP non risponde"));
 }
 
-void TfMain::showEncryption() {
+void FtpWindow::showSession() {
+    const FtpConnection::Session session = m_ftp.checkSession();
+    const SessionCaption caption = sessionCaption(session, m_ftp.isEncrypted());
     QLabel* label = ui->LabelCifratura;
-    if (!m_ftp.isConnected()) {
-        label->clear();
-        return;
-    }
-    const bool encrypted = m_ftp.isEncrypted();
-    label->setText(encrypted ? QStringLiteral("Connessione cifrata (TLS)")
-                             : QStringLiteral("Connessione NON cifrata"));
+    label->setText(caption.text);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, encrypted ? QColor(0, 110, 0) : QColor(170, 0, 0));
+    palette.setColor(QPalette::WindowText, caption.colour);
     label->setPalette(palette);
 }
 
-void TfMain::closeConnection() {
+void FtpWindow::closeConnection() {
     m_ftp.disconnect();
     ui->TVFolder->hide();
     ui->TVFolder->clear();
@@ -189,7 +219,7 @@ void TfMain::closeConnection() {
     ui->bHome2->setEnabled(false);
 }
 
-void TfMain::bHomeClick() {
+void FtpWindow::bHomeClick() {
     WaitCursor busy;
     ui->LbFiles->hide();
     ChangeFTPDir(QStringLiteral("/"));
@@ -200,16 +230,16 @@ void TfMain::bHomeClick() {
     ui->PanelFilesMsg->setText(kFilesTitle);
 }
 
-void TfMain::TVFolderMouseUp() {
+void FtpWindow::TVFolderMouseUp() {
     if (ui->TVFolder->topLevelItemCount() > 0 && !selectedNodeName().isEmpty())
         ui->LabelFolder->setText(selectedNodeName());
 }
 
-void TfMain::TVFolderKeyUp() {
+void FtpWindow::TVFolderKeyUp() {
     TVFolderMouseUp();
 }
 
-void TfMain::TVFolderDblClick() {
+void FtpWindow::TVFolderDblClick() {
     if (ui->TVFolder->topLevelItemCount() == 0)
         return;
     WaitCursor busy;
@@ -225,7 +255,7 @@ void TfMain::TVFolderDblClick() {
     showFolderEntries();
 }
 
-void TfMain::showFolderEntries() {
+void FtpWindow::showFolderEntries() {
     const int count = ui->LbFiles->count();
     DisattivaPulsantiFolder();
     if (count > 0) {
@@ -241,7 +271,7 @@ void TfMain::showFolderEntries() {
     }
 }
 
-void TfMain::LbFilesMouseUp() {
+void FtpWindow::LbFilesMouseUp() {
     if (ui->LbFiles->count() == 0) {
         bHomeClick();
         return;
@@ -249,11 +279,11 @@ void TfMain::LbFilesMouseUp() {
     showSelectedFile();
 }
 
-void TfMain::LbFilesKeyUp() {
+void FtpWindow::LbFilesKeyUp() {
     showSelectedFile();
 }
 
-void TfMain::showSelectedFile() {
+void FtpWindow::showSelectedFile() {
     const QString name = selectedEntryName();
     if (name.isEmpty() || !acceptListedName(name))
         return;
@@ -271,7 +301,7 @@ void TfMain::showSelectedFile() {
 
 // --- folder buttons ---------------------------------------------------------------------
 
-void TfMain::bNuovaCartellaClick() {
+void FtpWindow::bNuovaCartellaClick() {
     const std::optional<QString> name = m_prompter.inputText(QStringLiteral("Crea nuova cartella"),
                                                              QStringLiteral("Nome nuova cartella:"),
                                                              QStringLiteral("Nuova cartella"));
@@ -283,7 +313,7 @@ void TfMain::bNuovaCartellaClick() {
     DisplayFTP();
 }
 
-void TfMain::bRinominaCartellaClick() {
+void FtpWindow::bRinominaCartellaClick() {
     const QString oldName = ui->LabelFolder->text();
     const QString newName = ui->eNewFolder->text();
     if (oldName == kNone) {
@@ -311,7 +341,7 @@ void TfMain::bRinominaCartellaClick() {
     ui->eNewFolder->clear();
 }
 
-void TfMain::bEliminaCartellaClick() {
+void FtpWindow::bEliminaCartellaClick() {
     if (ui->LabelFolder->text() == kNone) {
         m_prompter.warning(kCheckFolderCaption,
                            QStringLiteral("Seleziona la cartella che vuoi eliminare."));
@@ -337,7 +367,7 @@ void TfMain::bEliminaCartellaClick() {
     ui->LabelFolder->setText(kNone);
 }
 
-bool TfMain::removeFolder(const QString& name) {
+bool FtpWindow::removeFolder(const QString& name) {
     try {
         WaitCursor busy;
         m_ftp.removeDir(name);
@@ -349,7 +379,7 @@ bool TfMain::removeFolder(const QString& name) {
     }
 }
 
-void TfMain::bCopiaNomeCartellaClick() {
+void FtpWindow::bCopiaNomeCartellaClick() {
     if (ui->LabelFolder->text() == kNone) {
         m_prompter.warning(kCheckFolderCaption,
                            QStringLiteral("Seleziona la cartella di cui vuoi copiare il nome."));
@@ -360,7 +390,7 @@ void TfMain::bCopiaNomeCartellaClick() {
 
 // --- file buttons -----------------------------------------------------------------------
 
-void TfMain::bCaricaFileClick() {
+void FtpWindow::bCaricaFileClick() {
     const std::optional<QString> path =
         m_prompter.openFile(QStringLiteral("Carica file"), QString(), QString());
     if (!path)
@@ -368,13 +398,17 @@ void TfMain::bCaricaFileClick() {
     const QString name = QFileInfo(*path).fileName();
     if (!acceptTypedName(name) || !confirmReplacing(QString(), name, kReplaceFile))
         return;
-    WaitCursor busy;
-    m_ftp.upload(*path, name); // replaces a file of that name only once it is complete
-    m_ftp.site(kChmod, name);
-    DisplayFTP();
+    QString note;
+    {
+        WaitCursor busy;
+        note = m_ftp.upload(*path, name); // replaces a file of that name only once complete
+        m_ftp.site(kChmod, name);
+        DisplayFTP();
+    }
+    showReplacementNote(note);
 }
 
-void TfMain::bScaricaFileClick() {
+void FtpWindow::bScaricaFileClick() {
     const QString name = selectedEntryName();
     if (name.isEmpty()) {
         m_prompter.warning(kCheckFileCaption, QStringLiteral("Seleziona il file da scaricare."));
@@ -401,7 +435,7 @@ void TfMain::bScaricaFileClick() {
     m_ftp.download(name, *path);
 }
 
-void TfMain::bRinominaFileClick() {
+void FtpWindow::bRinominaFileClick() {
     const QString oldName = ui->LabelFile->text();
     if (oldName == kNone) {
         m_prompter.warning(kCheckFileCaption,
@@ -423,14 +457,18 @@ void TfMain::bRinominaFileClick() {
                 .arg(oldName, newName)) ||
         !confirmReplacing(oldName, newName, kReplaceFile))
         return;
-    WaitCursor busy;
-    m_ftp.rename(oldName, newName); // no permission command after a file rename
-    bHomeClick();
+    QString note;
+    {
+        WaitCursor busy;
+        note = m_ftp.renameFile(oldName, newName); // no permission command after a file rename
+        bHomeClick();
+    }
     ui->eNewFolder->clear();
     ui->EXT->clear();
+    showReplacementNote(note);
 }
 
-void TfMain::bEliminaFileClick() {
+void FtpWindow::bEliminaFileClick() {
     const QString name = selectedEntryName();
     if (name.isEmpty()) {
         m_prompter.warning(kCheckFileCaption,
@@ -450,7 +488,7 @@ void TfMain::bEliminaFileClick() {
         bHomeClick();
 }
 
-void TfMain::bCopiaNomeFileClick() {
+void FtpWindow::bCopiaNomeFileClick() {
     if (ui->LabelFile->text() == kNone) {
         m_prompter.warning(kCheckFileCaption,
                            QStringLiteral("Seleziona il file di cui vuoi copiare il nome."));
@@ -461,7 +499,7 @@ void TfMain::bCopiaNomeFileClick() {
 
 // --- shared steps -----------------------------------------------------------------------
 
-void TfMain::DisplayFTP() {
+void FtpWindow::DisplayFTP() {
     ui->TVFolder->clear();
     const QStringList names = DisplayFiles();
     const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon);
@@ -475,7 +513,7 @@ void TfMain::DisplayFTP() {
     resetSelectionLabels();
 }
 
-QStringList TfMain::DisplayFiles() {
+QStringList FtpWindow::DisplayFiles() {
     ui->LbFiles->clear();
     m_unaddressable.clear();
     QStringList names;
@@ -489,33 +527,33 @@ QStringList TfMain::DisplayFiles() {
     return names;
 }
 
-void TfMain::CambioFTPDir() {
+void FtpWindow::CambioFTPDir() {
     ChangeFTPDir(u'/' + ui->LabelFolder->text());
 }
 
-void TfMain::ChangeFTPDir(const QString& folder) {
+void FtpWindow::ChangeFTPDir(const QString& folder) {
     m_ftp.changeDir(folder);
 }
 
-void TfMain::AttivaPulsantiFolder() {
+void FtpWindow::AttivaPulsantiFolder() {
     for (QWidget* b : {ui->bHome1, ui->bHome2, ui->bNuovaCartella, ui->bEliminaCartella,
                        ui->bRinominaCartella, ui->bCopiaNomeCartella})
         b->setEnabled(true);
 }
 
-void TfMain::DisattivaPulsantiFolder() {
+void FtpWindow::DisattivaPulsantiFolder() {
     for (QWidget* b :
          {ui->bNuovaCartella, ui->bEliminaCartella, ui->bRinominaCartella, ui->bCopiaNomeCartella})
         b->setEnabled(false);
 }
 
-void TfMain::AttivaPulsantiFile() {
+void FtpWindow::AttivaPulsantiFile() {
     for (QWidget* b : {ui->bCaricaFile, ui->bScaricaFile, ui->bEliminaFile, ui->bRinominaFile,
                        ui->bCopiaNomeFile})
         b->setEnabled(true);
 }
 
-void TfMain::DisattivaPulsantiFile() {
+void FtpWindow::DisattivaPulsantiFile() {
     for (QWidget* b : {ui->bCaricaFile, ui->bScaricaFile, ui->bEliminaFile, ui->bRinominaFile,
                        ui->bCopiaNomeFile})
         b->setEnabled(false);
@@ -523,7 +561,7 @@ void TfMain::DisattivaPulsantiFile() {
 
 // --- helpers ----------------------------------------------------------------------------
 
-bool TfMain::acceptTypedName(const QString& name) {
+bool FtpWindow::acceptTypedName(const QString& name) {
     if (isAcceptableTypedName(name))
         return true;
     m_prompter.warning(QStringLiteral("Zelvano: verifica nome"),
@@ -534,7 +572,7 @@ bool TfMain::acceptTypedName(const QString& name) {
     return false;
 }
 
-bool TfMain::acceptListedName(const QString& name) {
+bool FtpWindow::acceptListedName(const QString& name) {
     if (!m_unaddressable.contains(name))
         return true;
     const QString reason =
@@ -550,8 +588,8 @@ bool TfMain::acceptListedName(const QString& name) {
     return false;
 }
 
-bool TfMain::confirmReplacing(const QString& oldName, const QString& newName,
-                              const QString& question) {
+bool FtpWindow::confirmReplacing(const QString& oldName, const QString& newName,
+                                 const QString& question) {
     if (newName == oldName)
         return true;
     // Listed afresh: someone else may have put the name there since the list was shown.
@@ -561,21 +599,26 @@ bool TfMain::confirmReplacing(const QString& oldName, const QString& newName,
     return !taken || m_prompter.question(kConfirmCaption, question);
 }
 
-bool TfMain::isFolder(const QString& name) {
+void FtpWindow::showReplacementNote(const QString& note) {
+    if (!note.isEmpty())
+        m_prompter.warning(QStringLiteral("Zelvano: file sostituito"), note);
+}
+
+bool FtpWindow::isFolder(const QString& name) {
     return !m_ftp.size(name).has_value();
 }
 
-QString TfMain::selectedNodeName() const {
+QString FtpWindow::selectedNodeName() const {
     const QList<QTreeWidgetItem*> selected = ui->TVFolder->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text(0);
 }
 
-QString TfMain::selectedEntryName() const {
+QString FtpWindow::selectedEntryName() const {
     const QList<QListWidgetItem*> selected = ui->LbFiles->selectedItems();
     return selected.isEmpty() ? QString() : selected.first()->text();
 }
 
-void TfMain::resetSelectionLabels() {
+void FtpWindow::resetSelectionLabels() {
     ui->LabelFolder->setText(kNone);
     ui->LabelFile->setText(kNone);
     ui->LabelFileData->setText(kNone);

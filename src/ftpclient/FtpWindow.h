@@ -4,6 +4,7 @@
 #include "FtpSettings.h"
 
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 #include <memory>
 
@@ -11,24 +12,26 @@ class Prompter;
 class QPushButton;
 
 namespace Ui {
-class TfMain;
+class FtpWindow;
 }
 
 // The FTP client's one window: the top-level folders of the server in a tree on the left,
 // the entries of one folder in a list on the right, and the buttons that upload, download,
 // rename and delete files and create, rename and delete folders.
-class TfMain : public QWidget {
+class FtpWindow : public QWidget {
     Q_OBJECT
 
 public:
-    TfMain(const FtpSettings& settings, Prompter& prompter, QWidget* parent = nullptr);
-    ~TfMain() override;
+    FtpWindow(const FtpSettings& settings, Prompter& prompter, QWidget* parent = nullptr);
+    ~FtpWindow() override;
+
+    void setTimeouts(const FtpConnection::Timeouts& timeouts) { m_ftp.setTimeouts(timeouts); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using Handler = void (TfMain::*)();
+    using Handler = void (FtpWindow::*)();
 
     void connectHandlers();
     void onClick(QPushButton* button, Handler handler);
@@ -65,7 +68,8 @@ private:
     void openConnection();
     void reportConnectionFailure(const std::exception& e);
     void closeConnection();
-    void showEncryption();
+    // The session as it is now: open (encrypted or not), lost, or none.
+    void showSession();
     void showFolderEntries();
     void showSelectedFile();
     // False when the server refuses to remove the folder.
@@ -79,13 +83,16 @@ private:
     // True when newName is not listed in the current folder (or is the old name itself),
     // or the operator answers Yes to the question about replacing what has that name.
     bool confirmReplacing(const QString& oldName, const QString& newName, const QString& question);
+    // What a replacement left on the server, when it left something (see FtpConnection).
+    void showReplacementNote(const QString& note);
     QString selectedNodeName() const;
     QString selectedEntryName() const;
     void resetSelectionLabels();
 
-    std::unique_ptr<Ui::TfMain> ui;
+    std::unique_ptr<Ui::FtpWindow> ui;
     FtpSettings m_settings;
     Prompter& m_prompter;
     FtpConnection m_ftp;
     QSet<QString> m_unaddressable; // listed names that no command can carry
+    QTimer m_sessionWatch;         // the server may close an idle session at any moment
 };
