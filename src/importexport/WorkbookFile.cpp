@@ -1,10 +1,10 @@
 #include "WorkbookFile.h"
 
 #include "common/AppError.h"
+#include "common/TextFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <xlsxwriter.h>
 
 namespace {
@@ -84,18 +84,7 @@ void WorkbookFile::save() {
 }
 
 void WorkbookFile::copyIntoPlace() const {
-    QFile scratch(m_scratch.fileName());
-    if (!scratch.open(QIODevice::ReadOnly))
-        fail(scratch.errorString());
-    QSaveFile target(m_path);
-    if (!target.open(QIODevice::WriteOnly))
-        fail(target.errorString());
-    constexpr qint64 kChunk = 1 << 20;
-    while (!scratch.atEnd()) {
-        const QByteArray chunk = scratch.read(kChunk);
-        if (chunk.isEmpty() || target.write(chunk) != chunk.size())
-            fail(chunk.isEmpty() ? scratch.errorString() : target.errorString());
-    }
-    if (!target.commit())
-        fail(target.errorString());
+    QString reason;
+    if (!copyFileAtomically(m_scratch.fileName(), m_path, &reason))
+        fail(reason);
 }

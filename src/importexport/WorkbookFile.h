@@ -8,10 +8,10 @@ struct lxw_worksheet;
 struct lxw_format;
 
 // One .xlsx workbook (Office Open XML) written with libxlsxwriter. The library writes
-// a scratch file, which save() copies into place through QSaveFile, so a failure leaves no
-// half-written workbook at the target. Rows go in increasing order, and within a row,
-// cells in increasing column order: the sheets are streamed, not held in memory.
-// Failures throw FileError with an Italian message.
+// a scratch file, which save() copies into place atomically with every write checked, so a
+// failure (a full disk too) leaves no half-written workbook at the target. Rows go in increasing
+// order, and within a row, cells in increasing column order: the sheets are streamed, not held in
+// memory. Failures throw FileError with an Italian message.
 class WorkbookFile {
 public:
     explicit WorkbookFile(QString path);

@@ -3,6 +3,7 @@
 #include "importexport/WorkbookExport.h"
 #include "importexport/XlsxReader.h"
 #include "support/FakeDesktop.h"
+#include "support/FileSizeLimit.h"
 #include "support/OutsideTools.h"
 
 #include <QDir>
@@ -149,6 +150,26 @@ private slots:
                                         false, desktop, &failure));
         QVERIFY(failure.contains("non è valido"));
         QVERIFY(!QFileInfo::exists(dir.filePath("x1.xlsx")));
+    }
+
+    // Both exports report a disk that fills up and leave no workbook, not even a cut one.
+    void aFullDiskLeavesNoWorkbook() {
+        FakeDesktop desktop;
+        QTemporaryDir out;
+        QString failure;
+        bool saved = true;
+        {
+            const FileSizeLimit diskFull(3000);
+            saved = StringGridToExcelSheet(PlaceTable(20, 200), "Tabella",
+                                           out.filePath("piena.xlsx"), true, desktop, &failure);
+            QVERIFY_THROWS_EXCEPTION(FileError,
+                                     OpenInExcel(PlaceTable(20, 200), out.path(), desktop));
+        }
+        QVERIFY(!saved);
+        QVERIFY2(failure.startsWith("Impossibile salvare la cartella di lavoro"),
+                 qPrintable(failure));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(desktop.opened.isEmpty());
     }
 
     void openInExcelWritesEveryCellWithoutFormat() {
