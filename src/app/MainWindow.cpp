@@ -12,7 +12,7 @@
 #include "appbase/Settings.h"
 #include "appbase/ShellModule.h"
 #include "UsersSection.h"
-#include "backup/TfFormGBAK.h"
+#include "backup/BackupWindow.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
 #include "widgets/Desktop.h"
@@ -307,7 +307,7 @@ void MainWindow::ZelvaCredenzialiClick() {
 }
 
 void MainWindow::BackupToLocalClick() {
-    TfFormGBAK::openOnce(m_installation, m_prompter, this);
+    BackupWindow::openOnce(m_installation, m_prompter, this);
 }
 
 // ---------------------------------------------------------------- failures

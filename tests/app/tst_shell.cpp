@@ -2,7 +2,7 @@
 #include "support/FileSizeLimit.h"
 
 #include "app/ConnectionAdmin.h"
-#include "backup/TfFormGBAK.h"
+#include "backup/BackupWindow.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -154,7 +154,7 @@ private slots:
         rig.prompter.answerYes();
         bool backupWindowOpened = false; // and closed without a download
         QTimer::singleShot(0, [&] {
-            if (TfFormGBAK* window = TfFormGBAK::current()) {
+            if (BackupWindow* window = BackupWindow::current()) {
                 backupWindowOpened = true;
                 window->close();
             }

@@ -104,7 +104,7 @@ private slots:
         rig.prompter.answerYes();
         bool windowOpened = false;
         QTimer::singleShot(0, [&] {
-            TfFormGBAK* window = TfFormGBAK::current();
+            BackupWindow* window = BackupWindow::current();
             windowOpened = window != nullptr;
             if (!window)
                 return;

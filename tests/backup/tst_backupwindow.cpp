@@ -186,17 +186,17 @@ private slots:
         BackupRig rig;
         int windows = -1;
         QTimer::singleShot(0, [&] {
-            TfFormGBAK* open = TfFormGBAK::current();
+            BackupWindow* open = BackupWindow::current();
             QVERIFY(open);
-            TfFormGBAK::openOnce(*rig.shell.installation, rig.shell.prompter, nullptr);
+            BackupWindow::openOnce(*rig.shell.installation, rig.shell.prompter, nullptr);
             windows = 0;
             for (QWidget* w : QApplication::topLevelWidgets())
-                windows += w->isVisible() && qobject_cast<TfFormGBAK*>(w) != nullptr;
+                windows += w->isVisible() && qobject_cast<BackupWindow*>(w) != nullptr;
             open->close();
         });
-        TfFormGBAK::openOnce(*rig.shell.installation, rig.shell.prompter, nullptr);
+        BackupWindow::openOnce(*rig.shell.installation, rig.shell.prompter, nullptr);
         QCOMPARE(windows, 1);
-        QVERIFY(TfFormGBAK::current() == nullptr);
+        QVERIFY(BackupWindow::current() == nullptr);
     }
 };
 

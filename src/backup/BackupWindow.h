@@ -8,22 +8,22 @@ class LocalCopyDownload;
 class Prompter;
 
 namespace Ui {
-class TfFormGBAK;
+class BackupWindow;
 }
 
 // The backup window: downloads the main database into the local copy with the backup tool,
 // showing the tool's output as it comes, and shows or empties the folder "GBAK_Data".
-class TfFormGBAK : public QDialog {
+class BackupWindow : public QDialog {
     Q_OBJECT
 public:
-    TfFormGBAK(const Installation& installation, Prompter& prompter, QWidget* parent = nullptr);
-    ~TfFormGBAK() override;
+    BackupWindow(const Installation& installation, Prompter& prompter, QWidget* parent = nullptr);
+    ~BackupWindow() override;
 
     // Creates the window and shows it modally until it is closed; does nothing while one is
     // already open.
     static void openOnce(const Installation& installation, Prompter& prompter, QWidget* parent);
     // The window openOnce is showing, or nullptr.
-    static TfFormGBAK* current();
+    static BackupWindow* current();
 
     void bBackupRestoreRemotoClick();
     void bMostraFileClick();
@@ -31,7 +31,7 @@ public:
     // Closing: stops a running tool and empties the output.
     void FormClose();
 
-    Ui::TfFormGBAK& ui() { return *m_ui; }
+    Ui::BackupWindow& ui() { return *m_ui; }
 
     // Closing by the title bar's button and by Escape both end here.
     void done(int result) override;
@@ -42,7 +42,7 @@ private:
     void showToolError();
     void stopTool();
 
-    std::unique_ptr<Ui::TfFormGBAK> m_ui;
+    std::unique_ptr<Ui::BackupWindow> m_ui;
     const Installation& m_installation;
     Prompter& m_prompter;
     LocalCopyDownload* m_download = nullptr; // while a download runs

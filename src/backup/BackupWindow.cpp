@@ -1,11 +1,11 @@
-#include "TfFormGBAK.h"
+#include "BackupWindow.h"
 
 #include "GbakCommand.h"
 #include "LocalCopyDownload.h"
 #include "appbase/Installation.h"
 #include "common/FolderCleaner.h"
 #include "common/Prompter.h"
-#include "ui_TfFormGBAK.h"
+#include "ui_BackupWindow.h"
 #include "widgets/Guard.h"
 #include "widgets/WaitCursor.h"
 
@@ -17,17 +17,18 @@
 namespace {
 
 constexpr QSize kClientSize(694, 381);
-TfFormGBAK* openWindow = nullptr;
+BackupWindow* openWindow = nullptr;
 
 const QString kFolderCaption = QStringLiteral("Contenuto della cartella * GBAK_Data *");
 
 } // namespace
 
-TfFormGBAK::TfFormGBAK(const Installation& installation, Prompter& prompter, QWidget* parent)
+BackupWindow::BackupWindow(const Installation& installation, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_ui(std::make_unique<Ui::TfFormGBAK>()), m_installation(installation), m_prompter(prompter) {
+      m_ui(std::make_unique<Ui::BackupWindow>()), m_installation(installation),
+      m_prompter(prompter) {
     m_ui->setupUi(this);
     setFixedSize(kClientSize);
     m_ui->ReportMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
@@ -39,27 +40,27 @@ TfFormGBAK::TfFormGBAK(const Installation& installation, Prompter& prompter, QWi
             Guard::slot([this] { bEliminaFileClick(); }));
 }
 
-TfFormGBAK::~TfFormGBAK() = default;
+BackupWindow::~BackupWindow() = default;
 
-void TfFormGBAK::openOnce(const Installation& installation, Prompter& prompter, QWidget* parent) {
+void BackupWindow::openOnce(const Installation& installation, Prompter& prompter, QWidget* parent) {
     if (openWindow)
         return;
-    TfFormGBAK window(installation, prompter, parent);
+    BackupWindow window(installation, prompter, parent);
     openWindow = &window;
     window.exec();
     openWindow = nullptr;
 }
 
-TfFormGBAK* TfFormGBAK::current() {
+BackupWindow* BackupWindow::current() {
     return openWindow;
 }
 
-void TfFormGBAK::setStatus(const QString& text) {
+void BackupWindow::setStatus(const QString& text) {
     m_ui->PanelInfo->setText(text);
     m_ui->PanelInfo->repaint();
 }
 
-void TfFormGBAK::bBackupRestoreRemotoClick() {
+void BackupWindow::bBackupRestoreRemotoClick() {
     m_ui->ReportMemo->clear();
     // Beside the program, never in the installation's folder: an office may share that one
     // for writing, and the tool runs with the database account.
@@ -80,7 +81,7 @@ void TfFormGBAK::bBackupRestoreRemotoClick() {
     download(tool);
 }
 
-void TfFormGBAK::download(const QString& tool) {
+void BackupWindow::download(const QString& tool) {
     LocalCopyDownload download(m_installation, tool);
     m_download = &download;
     m_ui->bBackupRestoreRemoto->setEnabled(false); // one download at a time
@@ -106,7 +107,7 @@ void TfFormGBAK::download(const QString& tool) {
     showToolError();
 }
 
-void TfFormGBAK::showToolError() {
+void BackupWindow::showToolError() {
     if (!m_ui->ReportMemo->toPlainText().contains(QLatin1String("gbak: ERROR")))
         return;
     m_prompter.error(QStringLiteral("Zelva: errore"),
@@ -115,7 +116,7 @@ void TfFormGBAK::showToolError() {
                          m_installation.supportAddress());
 }
 
-void TfFormGBAK::bMostraFileClick() {
+void BackupWindow::bMostraFileClick() {
     const QString folder = LocalCopyDownload::folder(m_installation);
     if (QDir(folder).exists()) {
         m_prompter.openFile(kFolderCaption, folder, QString()); // for looking only
@@ -125,7 +126,7 @@ void TfFormGBAK::bMostraFileClick() {
                        QStringLiteral("* non è stata trovata."));
 }
 
-void TfFormGBAK::bEliminaFileClick() {
+void BackupWindow::bEliminaFileClick() {
     if (!m_prompter.question(QStringLiteral("Zelva: conferma eliminazione file"),
                              QStringLiteral("Eliminare tutti i file contenuti nella cartella * "
                                             "GBAK_Data *?")))
@@ -142,17 +143,17 @@ void TfFormGBAK::bEliminaFileClick() {
                                    "stati eliminati."));
 }
 
-void TfFormGBAK::stopTool() {
+void BackupWindow::stopTool() {
     if (m_download)
         m_download->stop();
 }
 
-void TfFormGBAK::FormClose() {
+void BackupWindow::FormClose() {
     stopTool();
     m_ui->ReportMemo->clear();
 }
 
-void TfFormGBAK::done(int result) {
+void BackupWindow::done(int result) {
     FormClose();
     QDialog::done(result);
 }
