@@ -1,7 +1,8 @@
 // The fiscal-code comparison on 100,000 members against a 100,000-row file (half of its
-// codes in lower case, so half are found): reading the listed members out of the open
-// members table, both comparisons through their hash indexes, a nested scan of a tenth of
-// the sizes as the reference they avoid, and the preview's workbook of the 100,000 results.
+// codes in lower case, which the comparison finds all the same): reading the listed members
+// out of the open members table, both comparisons through their hash indexes, a nested scan
+// of a tenth of the sizes as the reference they avoid, and the preview's workbook of the
+// 100,000 results.
 #include "BenchDatabase.h"
 #include "importexport/FiscalCodeComparison.h"
 #include "importexport/WorkbookExport.h"
@@ -68,7 +69,7 @@ void BM_NestedScanTenth(benchmark::State& state) {
         for (size_t m = 0; m < n; ++m) {
             const QString code = members()[m].code.trimmed();
             for (int row = 1; row < grid.rowCount(); ++row)
-                if (grid.cellView(3, row).trimmed() == code) {
+                if (grid.cellView(3, row).trimmed().compare(code, Qt::CaseInsensitive) == 0) {
                     ++found;
                     break;
                 }

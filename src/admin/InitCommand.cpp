@@ -22,6 +22,8 @@ const char* const kInitUsage =
     "  --database PERCORSO        database principale (/var/db/ZELVANO.FDB se manca)\n"
     "  --database-test PERCORSO   database di prova\n"
     "  --server-backup HOST       server per lo strumento di backup, se diverso\n"
+    "  --porta-backup N           porta del server di backup (senza: quella del\n"
+    "                             database sullo stesso server, altrimenti 3050)\n"
     "  --portale URL              indirizzo del portale web\n"
     "  --portale-test URL         indirizzo del portale di prova\n"
     "  --home-page URL            home page della sede\n"
@@ -76,8 +78,8 @@ QString province(QStringList& args) {
     return text.toUpper();
 }
 
-QString port(QStringList& args) {
-    const QString text = takeOption(args, QStringLiteral("--porta")).trimmed();
+QString port(QStringList& args, const QString& option) {
+    const QString text = takeOption(args, option).trimmed();
     bool ok = false;
     const int value = text.toInt(&ok);
     if (!text.isEmpty() && (!ok || value < 1 || value > 65535))
@@ -103,7 +105,8 @@ QList<Value> readValues(QStringList& args) {
                         {Installation::kHomeCity, required(args, QStringLiteral("--citta"),
                                                            QStringLiteral("la città della sede"))
                                                       .toUpper()},
-                        {Installation::kDatabasePort, port(args)}};
+                        {Installation::kDatabasePort, port(args, QStringLiteral("--porta"))},
+                        {Installation::kBackupPort, port(args, QStringLiteral("--porta-backup"))}};
     bool onServer = false;
     for (const PlainOption& option : kPlainOptions) {
         const QString text = takeOption(args, QLatin1String(option.name)).trimmed();

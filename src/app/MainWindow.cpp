@@ -11,7 +11,7 @@
 #include "appbase/Installation.h"
 #include "appbase/Settings.h"
 #include "appbase/ShellModule.h"
-#include "backup/TfFormGBAK.h"
+#include "backup/BackupWindow.h"
 #include "common/Prompter.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
@@ -315,7 +315,7 @@ void MainWindow::ZelvaCredenzialiClick() {
 }
 
 void MainWindow::BackupToLocalClick() {
-    TfFormGBAK::openOnce(m_installation, m_prompter, this);
+    BackupWindow::openOnce(m_installation, m_prompter, this);
 }
 
 // ---------------------------------------------------------------- failures

@@ -31,6 +31,13 @@ QString Installation::databasePath() const {
 }
 QString Installation::testDatabasePath() const { return value(kTestDatabasePath); }
 QString Installation::backupServer() const { return value(kBackupServer, databaseServer()); }
+int Installation::backupPort() const {
+    const QString port = value(kBackupPort);
+    if (!port.isEmpty())
+        return port.toInt();
+    // The database's port belongs to the database's server.
+    return backupServer().compare(databaseServer(), Qt::CaseInsensitive) == 0 ? databasePort() : 0;
+}
 QString Installation::remoteUser() const { return value(kRemoteUser); }
 QString Installation::remotePassword() const { return secret(kRemotePassword); }
 QString Installation::localUser() const { return value(kLocalUser); }
@@ -54,6 +61,13 @@ DatabaseTarget Installation::remoteTarget(const QString& path) const {
 
 DatabaseTarget Installation::productionTarget() const { return remoteTarget(databasePath()); }
 DatabaseTarget Installation::testTarget() const { return remoteTarget(testDatabasePath()); }
+
+DatabaseTarget Installation::backupSource() const {
+    DatabaseTarget t = productionTarget();
+    t.host = backupServer();
+    t.port = backupPort();
+    return t;
+}
 
 QString Installation::localCopyPath() const {
     return m_folder.backup() + QStringLiteral("/DBLOCALE_ZELVANO.FDB");

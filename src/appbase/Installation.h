@@ -20,6 +20,7 @@ public:
     static constexpr const char* kDatabasePath = "PercorsoDatabase";
     static constexpr const char* kTestDatabasePath = "PercorsoDatabaseTest";
     static constexpr const char* kBackupServer = "ServerBackup";
+    static constexpr const char* kBackupPort = "PortaBackup";
     static constexpr const char* kRemoteUser = "UtenteDatabase";
     static constexpr const char* kRemotePassword = "PasswordDatabase";
     static constexpr const char* kLocalUser = "UtenteDatabaseLocale";
@@ -49,6 +50,9 @@ public:
     QString databasePath() const;
     QString testDatabasePath() const; // empty when the installation has no test database
     QString backupServer() const;   // defaults to the database server
+    // Defaults to the database's port when the backup server is the database server, to the
+    // server's default port (0) otherwise.
+    int backupPort() const;
     QString remoteUser() const;
     QString remotePassword() const; // unscrambled
     QString localUser() const;
@@ -63,6 +67,8 @@ public:
     DatabaseTarget productionTarget() const;
     DatabaseTarget testTarget() const;
     DatabaseTarget localCopyTarget() const; // "GBAK_Data/DBLOCALE_ZELVANO.FDB" of the folder
+    // The production database as the backup tool reaches it: on the backup server and port.
+    DatabaseTarget backupSource() const;
     DatabaseTarget comuniTarget() const;    // "Zelvano_Data/COMUNI.FDB" of the folder
     QString localCopyPath() const;
     QString comuniPath() const;

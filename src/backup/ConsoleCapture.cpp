@@ -124,9 +124,17 @@ ConsoleRun CaptureConsoleOutput(const ConsoleCommand& command,
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     if (process.state() != QProcess::NotRunning)
         loop.exec();
+    // The loop also ends when the application quits: a process still running has not
+    // succeeded (its exit code reads 0 until it ends), and it is stopped here.
+    const bool ended = process.state() == QProcess::NotRunning;
+    if (!ended) {
+        process.kill();
+        process.waitForFinished(kStopWaitMs);
+    }
     readOutput();
     lines.flush();
-    run.exitedCleanly = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    run.exitedCleanly =
+        ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     return run;
 }
 

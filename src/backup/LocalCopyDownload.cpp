@@ -14,7 +14,7 @@ QString partOf(const QString& file) {
     return file + QStringLiteral(".part");
 }
 
-// Replaces to with from in one step, so an earlier backup stays until a new one is whole.
+// Replaces to with from in one step, so an earlier file stays until the new one is whole.
 bool replaceFile(const QString& from, const QString& to) {
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
@@ -30,10 +30,8 @@ QString LocalCopyDownload::backupFile(const Installation& installation) {
 }
 
 LocalCopyDownload::LocalCopyDownload(const Installation& installation, QString tool)
-    : m_tool(std::move(tool)), m_source(installation.productionTarget()),
-      m_localCopy(installation.localCopyTarget()), m_backupFile(backupFile(installation)) {
-    m_source.host = installation.backupServer();
-}
+    : m_tool(std::move(tool)), m_source(installation.backupSource()),
+      m_localCopy(installation.localCopyTarget()), m_backupFile(backupFile(installation)) {}
 
 bool LocalCopyDownload::run(const std::function<void(Phase)>& phase,
                             const std::function<void(const QString&)>& line) {
@@ -63,8 +61,8 @@ bool LocalCopyDownload::restore(const std::function<void(const QString&)>& line)
     DatabaseTarget into = m_localCopy;
     into.path = part;
     const ConsoleRun run = CaptureConsoleOutput(Gbak::restore(m_tool, m_backupFile, into), line);
-    // An existing local copy is never replaced.
-    if (run.succeeded() && !m_stopped && QFile::rename(part, m_localCopy.path))
+    // The earlier local copy, if any, is in use until the new one is whole.
+    if (run.succeeded() && !m_stopped && replaceFile(part, m_localCopy.path))
         return true;
     QFile::remove(part);
     return false;

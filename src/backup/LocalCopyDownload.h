@@ -9,8 +9,9 @@ class Installation;
 
 // The local copy of the main database, made by the backup tool in two runs: a backup of the
 // database on the server into the backup file, then a restore of that file into the local
-// copy. Each run writes beside its final file and the file takes its name only when the run
-// succeeded, so a failed or stopped run never leaves a broken local copy for the login.
+// copy. Each run writes beside its final file and the file takes its name, replacing the
+// earlier one, only when the run succeeded: a failed or stopped run never leaves a broken
+// local copy for the login, and an earlier copy stays until a new one is whole.
 class LocalCopyDownload {
 public:
     enum class Phase { Backup, Restore };

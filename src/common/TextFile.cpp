@@ -56,13 +56,14 @@ QByteArray encodeText(const QString& text, TextEncoding encoding) {
     return {};
 }
 
+// Unbuffered: a buffered write that the disk cuts short (full disk, size limit) fails only
+// in the flush at commit, which QSaveFile does not check, and the cut file would replace the
+// good one.
+constexpr QIODevice::OpenMode kCheckedWrite = QIODevice::WriteOnly | QIODevice::Unbuffered;
+
 void writeFileAtomically(const QString& path, const QByteArray& bytes) {
     QSaveFile f(path);
-    // Unbuffered: a buffered write that the disk cuts short (full disk, size limit) fails
-    // only in the flush at commit, which QSaveFile does not check, and the cut file would
-    // replace the good one.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(bytes) != bytes.size() ||
-        !f.commit()) {
+    if (!f.open(kCheckedWrite) || f.write(bytes) != bytes.size() || !f.commit()) {
         throw FileError(
             QStringLiteral("Impossibile scrivere il file \"%1\": %2").arg(path, f.errorString()));
     }
@@ -70,4 +71,30 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes) {
 
 void writeTextFile(const QString& path, const QString& text, TextEncoding encoding) {
     writeFileAtomically(path, encodeText(text, encoding));
+}
+
+bool copyFileAtomically(const QString& from, const QString& path, QString* reason) {
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly)) {
+        *reason = source.errorString();
+        return false;
+    }
+    QSaveFile target(path);
+    if (!target.open(kCheckedWrite)) {
+        *reason = target.errorString();
+        return false;
+    }
+    constexpr qint64 kChunk = 1 << 20;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kChunk);
+        if (chunk.isEmpty() || target.write(chunk) != chunk.size()) {
+            *reason = chunk.isEmpty() ? source.errorString() : target.errorString();
+            return false; // the save file is discarded
+        }
+    }
+    if (!target.commit()) {
+        *reason = target.errorString();
+        return false;
+    }
+    return true;
 }

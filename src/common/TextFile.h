@@ -19,3 +19,8 @@ QByteArray encodeText(const QString& text, TextEncoding encoding);
 void writeFileAtomically(const QString& path, const QByteArray& bytes);
 
 void writeTextFile(const QString& path, const QString& text, TextEncoding encoding);
+
+// Copies the file from to path atomically, as writeFileAtomically writes, a piece at a time
+// (for files too large to hold in memory). On failure returns false with the reason in
+// *reason and leaves the previous file at path (or none).
+bool copyFileAtomically(const QString& from, const QString& path, QString* reason);

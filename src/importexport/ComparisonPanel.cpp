@@ -1,10 +1,10 @@
 #include "ComparisonPanel.h"
 
+#include "ComparisonPreview.h"
 #include "ComparisonResultModel.h"
 #include "WorkbookExport.h"
 #include "appbase/AppContext.h"
 #include "appbase/Settings.h"
-#include "common/FolderCleaner.h"
 #include "common/Prompter.h"
 #include "data/DataModule.h"
 #include "ui_ComparisonPanel.h"
@@ -13,7 +13,6 @@
 
 #include <QDir>
 #include <QHeaderView>
-#include <QScopeGuard>
 
 namespace {
 
@@ -88,17 +87,30 @@ void ComparisonPanel::runComparison(ComparisonKind kind, int column) {
     showLayout(kind);
     showCounters();
     WaitCursor wait;
+    // Not a scope guard: going to the first member may fail (it stores what the card holds,
+    // and the server may be gone), and that failure must reach the handler like any other.
+    try {
+        compare(kind, column);
+    } catch (...) {
+        finishComparison(); // a failure here takes the place of the first one
+        throw;
+    }
+    finishComparison();
+}
+
+void ComparisonPanel::compare(ComparisonKind kind, int column) {
     Dataset& members = m_context.dm.ISC;
-    const auto closing = qScopeGuard([&] {
-        showCounters();
-        members.first();
-    });
     members.checkBrowseMode(); // what the card holds is stored before the list is read
     const std::shared_ptr<const GridTable> grid = m_importGrid();
     const std::vector<ListedMember> listed = listedMembers(members);
     m_model->setResult(kind == ComparisonKind::DatabaseWithFile
                            ? compareDatabaseWithFile(listed, *grid, column)
                            : compareFileWithDatabase(listed, *grid, column));
+}
+
+void ComparisonPanel::finishComparison() {
+    showCounters();
+    m_context.dm.ISC.first();
 }
 
 void ComparisonPanel::showLayout(ComparisonKind kind) {
@@ -112,6 +124,7 @@ void ComparisonPanel::showCounters() {
     m_ui->LabelGridResultCount->setText(QString::number(r.compared));
     m_ui->LabelFound->setText(QString::number(r.found));
     m_ui->LabelNotFound->setText(QString::number(r.notFound));
+    m_ui->LabelRepeated->setText(QString::number(r.repeated));
 }
 
 void ComparisonPanel::bNonTrovatiClick(const QString& buttonName) {
@@ -120,13 +133,18 @@ void ComparisonPanel::bNonTrovatiClick(const QString& buttonName) {
 }
 
 void ComparisonPanel::bEsportaTabellaClick() {
+    const QString caption = QStringLiteral("Zelva: anteprima tabella risultati");
     WaitCursor wait;
     const QString folder = m_context.settings.dataFolder().temp();
-    DelFilesFromDir(folder, QStringLiteral("*"), false);
-    QDir().mkpath(folder);
+    if (!QDir().mkpath(folder)) {
+        m_context.prompter.error(caption, QStringLiteral("Impossibile creare la cartella \"%1\".")
+                                              .arg(QDir::toNativeSeparators(folder)));
+        return;
+    }
+    ComparisonPreview::removeOldPreviews(folder);
     QString failure;
     if (!StringGridToExcelSheet(result(), QStringLiteral("Tabella risultati"),
-                                QDir(folder).filePath(QStringLiteral("TabellaRisultati.xlsx")),
-                                true, m_context.desktop, &failure))
-        m_context.prompter.error(QStringLiteral("Zelva: anteprima tabella risultati"), failure);
+                                ComparisonPreview::newPath(folder), true, m_context.desktop,
+                                &failure))
+        m_context.prompter.error(caption, failure);
 }

@@ -38,6 +38,9 @@ public:
 private:
     void connectHandlers();
     void runComparison(ComparisonKind kind, int column);
+    void compare(ComparisonKind kind, int column);
+    // What every comparison ends with, also after a failure.
+    void finishComparison();
     void showLayout(ComparisonKind kind);
     void showCounters();
 

@@ -31,8 +31,10 @@ QVariant ComparisonResultModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         return text;
     case Qt::ForegroundRole:
-        if (index.column() == 4 && text == kNotFoundText)
+        if (index.column() == kOutcomeColumn && text == kNotFoundText)
             return QBrush(Qt::red);
+        if (index.column() == kRepeatedColumn && !text.isEmpty())
+            return QBrush(QColor(QStringLiteral("darkorange")));
         return QVariant();
     default:
         return QVariant();

@@ -5,7 +5,8 @@
 #include <QAbstractTableModel>
 
 // The comparison's result table for a view: its header row is the horizontal header, then
-// one row per compared item and the empty last row. "NON TROVATO" is red.
+// one row per compared item and the empty last row. "NON TROVATO" is red, a repeated code's
+// mark orange.
 class ComparisonResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:

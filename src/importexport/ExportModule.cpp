@@ -9,6 +9,7 @@
 #include "widgets/SplitButton.h"
 #include "widgets/WaitCursor.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QToolButton>
@@ -19,11 +20,13 @@ const QString kMailItem = QStringLiteral("E-MAIL visualizzati in tabella");
 const QString kContactsItem = QStringLiteral("CONTATTI visualizzati in tabella");
 const QString kCsvFilter =
     QStringLiteral("File CSV: dati delimitati da separatore di elenco (*.csv)");
-const QString kExistingCaption =
+const QString kCsvCaption =
     QStringLiteral("Zelva: esportazione in CSV (file delimitati da separatore di elenco)");
 const QString kExistingText = QStringLiteral("Esportazione annullata: il nome del file che hai "
                                              "scelto è già utilizzato da un altro file.");
 constexpr int kMenuPointSize = 12;
+// The closing message names at most this many formula-like values.
+constexpr int kListedFormulas = 20;
 
 } // namespace
 
@@ -67,7 +70,7 @@ std::optional<QString> ExportModule::chooseNewFile(const QString& title) {
     if (QFileInfo(*path).suffix().isEmpty())
         *path += QStringLiteral(".csv");
     if (QFileInfo::exists(*path)) {
-        m_context.prompter.error(kExistingCaption, kExistingText);
+        m_context.prompter.error(kCsvCaption, kExistingText);
         return std::nullopt;
     }
     return path;
@@ -87,12 +90,38 @@ void ExportModule::EsportaContattiToCSV() {
 }
 
 void ExportModule::exportMembers(const QString& dialogTitle,
-                                 QByteArray (*fileOf)(const Dataset& members)) {
+                                 MembersFile (*fileOf)(const Dataset& members)) {
     const std::optional<QString> path = chooseNewFile(dialogTitle);
     if (!path)
         return;
-    WaitCursor wait;
-    Dataset& members = m_context.dm.ISC;
-    members.checkBrowseMode(); // what the card holds is stored before it is exported
-    writeFileAtomically(*path, fileOf(members));
+    MembersFile file;
+    {
+        WaitCursor wait;
+        Dataset& members = m_context.dm.ISC;
+        members.checkBrowseMode(); // what the card holds is stored before it is exported
+        file = fileOf(members);
+        writeFileAtomically(*path, file.bytes);
+    }
+    showOutcome(*path, file);
+}
+
+// A spreadsheet program that opens the file may take a value that begins like a formula for
+// one: the operator learns which values those are.
+void ExportModule::showOutcome(const QString& path, const MembersFile& file) {
+    QString text =
+        QStringLiteral("Esportazione completata nel file \"%1\".\nIscritti esportati: %2.")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(file.members);
+    if (!file.formulaLike.isEmpty()) {
+        text += QStringLiteral("\n\nAttenzione: un foglio di calcolo potrebbe leggere come formule "
+                               "questi valori, che iniziano con =, +, - o @ (%1 in tutto):")
+                    .arg(file.formulaLike.size());
+        for (const QString& value :
+             file.formulaLike.first(std::min<qsizetype>(kListedFormulas, file.formulaLike.size())))
+            text += u'\n' + value;
+        if (file.formulaLike.size() > kListedFormulas)
+            text +=
+                QStringLiteral("\n... e altri %1.").arg(file.formulaLike.size() - kListedFormulas);
+    }
+    m_context.prompter.information(kCsvCaption, text);
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 struct AppContext;
+struct MembersFile;
 class Dataset;
 class QToolButton;
 
@@ -28,8 +29,10 @@ private:
     // The file the operator chose (with the default extension), or nothing when the dialog
     // was cancelled or the file is already there (told with an error box).
     std::optional<QString> chooseNewFile(const QString& title);
-    // Asks for a new file and writes there what fileOf makes of the listed members.
-    void exportMembers(const QString& dialogTitle, QByteArray (*fileOf)(const Dataset& members));
+    // Asks for a new file, writes there what fileOf makes of the listed members and says
+    // what was written.
+    void exportMembers(const QString& dialogTitle, MembersFile (*fileOf)(const Dataset& members));
+    void showOutcome(const QString& path, const MembersFile& file);
 
     AppContext& m_context;
     QToolButton* m_button;

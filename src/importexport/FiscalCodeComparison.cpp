@@ -3,7 +3,6 @@
 #include "data/Dataset.h"
 
 #include <QHash>
-#include <QSet>
 
 namespace {
 
@@ -15,22 +14,68 @@ QString fullName(const QVariant& surname, const QVariant& name) {
     return s + u' ' + n;
 }
 
-// The trimmed cells of column in the data rows.
-QSet<QStringView> codesInColumn(const GridTable& grid, int column) {
-    QSet<QStringView> codes;
-    codes.reserve(grid.dataRowCount());
-    for (int row = 1; row < grid.rowCount(); ++row)
-        codes.insert(grid.cellView(column, row).trimmed());
-    return codes;
+// The form in which codes are compared: without blanks at both ends, in upper case.
+QString comparable(QStringView code) {
+    return code.trimmed().toString().toUpper();
 }
 
-// Members by their code as stored; the first member wins.
-QHash<QStringView, int> membersByCode(const std::vector<ListedMember>& members) {
-    QHash<QStringView, int> index;
-    index.reserve(qsizetype(members.size()));
-    for (int m = int(members.size()) - 1; m >= 0; --m) // earlier members overwrite later ones
-        index.insert(QStringView(members[size_t(m)].code), m);
+// Where each comparable code occurs first, and how many times; empty codes are left out,
+// so they never match.
+class CodeIndex {
+public:
+    struct Entry {
+        int first;
+        int count;
+    };
+
+    explicit CodeIndex(qsizetype size) { m_entries.reserve(size); }
+
+    void add(const QString& code, int at) {
+        if (code.isEmpty())
+            return;
+        const auto it = m_entries.find(code);
+        if (it == m_entries.end())
+            m_entries.insert(code, {at, 1});
+        else
+            ++it->count;
+    }
+    const Entry* find(const QString& code) const {
+        const auto it = m_entries.constFind(code);
+        return it == m_entries.cend() ? nullptr : &*it;
+    }
+    bool repeats(const QString& code) const {
+        const Entry* entry = find(code);
+        return entry && entry->count > 1;
+    }
+
+private:
+    QHash<QString, Entry> m_entries;
+};
+
+// Data rows by the comparable code in column.
+CodeIndex fileIndex(const GridTable& grid, int column) {
+    CodeIndex index(grid.dataRowCount());
+    for (int row = 1; row < grid.rowCount(); ++row)
+        index.add(comparable(grid.cellView(column, row)), row);
     return index;
+}
+
+// Positions in the list by the members' comparable codes.
+CodeIndex memberIndex(const std::vector<ListedMember>& members) {
+    CodeIndex index(qsizetype(members.size()));
+    for (size_t m = 0; m < members.size(); ++m)
+        index.add(comparable(members[m].code), int(m));
+    return index;
+}
+
+int repeatedIn(const QString& code, const CodeIndex& members, const CodeIndex& file) {
+    return (members.repeats(code) ? RepeatedInDatabase : NotRepeated) |
+           (file.repeats(code) ? RepeatedInFile : NotRepeated);
+}
+
+void count(ComparisonResult& result, const ComparisonRow& row) {
+    (row.found ? result.found : result.notFound) += 1;
+    result.repeated += row.repeated != NotRepeated;
 }
 
 } // namespace
@@ -47,22 +92,37 @@ std::vector<ListedMember> listedMembers(const Dataset& members) {
     return list;
 }
 
-const std::array<ComparisonColumn, 5>& comparisonLayout(ComparisonKind kind) {
-    static const std::array<ComparisonColumn, 5> databaseWithFile{{
+const std::array<ComparisonColumn, kComparisonColumns>& comparisonLayout(ComparisonKind kind) {
+    static const std::array<ComparisonColumn, kComparisonColumns> databaseWithFile{{
         {QStringLiteral("N°"), 50},
         {QStringLiteral("Cognome e nome nel database"), 250},
         {QStringLiteral("C.F. nel database"), 150},
         {QStringLiteral("C.F. in XLS"), 150},
         {QStringLiteral("Risultato"), 100},
+        {QStringLiteral("Ripetuto"), 120},
     }};
-    static const std::array<ComparisonColumn, 5> fileWithDatabase{{
+    static const std::array<ComparisonColumn, kComparisonColumns> fileWithDatabase{{
         {QStringLiteral("N°"), 50},
         {QStringLiteral("C.F. in XLS"), 150},
         {QStringLiteral("C.F. nel database"), 150},
         {QStringLiteral("Cognome e nome in XLS"), 250},
         {QStringLiteral("Risultato"), 100},
+        {QStringLiteral("Ripetuto"), 120},
     }};
     return kind == ComparisonKind::DatabaseWithFile ? databaseWithFile : fileWithDatabase;
+}
+
+QString repeatedText(int repeated) {
+    switch (repeated) {
+    case RepeatedInDatabase:
+        return QStringLiteral("DATABASE");
+    case RepeatedInFile:
+        return QStringLiteral("FILE");
+    case RepeatedInDatabase | RepeatedInFile:
+        return QStringLiteral("DATABASE E FILE");
+    default:
+        return QString();
+    }
 }
 
 void ComparisonResult::add(ComparisonRow row) {
@@ -77,9 +137,11 @@ QString ComparisonResult::cell(int column, int row) const {
     if (row < 1 || row > int(m_rows.size()))
         return QString(); // the empty last row
     const ComparisonRow& r = m_rows[size_t(row - 1)];
-    if (column < 4)
-        return r.cells[size_t(column)];
-    return r.found ? kFoundText : kNotFoundText;
+    if (column == kOutcomeColumn)
+        return r.found ? kFoundText : kNotFoundText;
+    if (column == kRepeatedColumn)
+        return repeatedText(r.repeated);
+    return r.cells[size_t(column)];
 }
 
 void ComparisonResult::keepOnly(bool foundRows) {
@@ -88,35 +150,41 @@ void ComparisonResult::keepOnly(bool foundRows) {
 
 ComparisonResult compareDatabaseWithFile(const std::vector<ListedMember>& members,
                                          const GridTable& grid, int column) {
-    // The matching cell, trimmed, is the member's trimmed code: a set of codes is enough.
-    const QSet<QStringView> codes = codesInColumn(grid, column);
+    const CodeIndex file = fileIndex(grid, column);
+    const CodeIndex listed = memberIndex(members);
     ComparisonResult result(ComparisonKind::DatabaseWithFile);
     int number = 0;
     for (const ListedMember& member : members) {
-        const QString code = member.code.trimmed();
-        const bool found = codes.contains(code);
-        result.add(
-            {{QString::number(++number), member.fullName, member.code, found ? code : QString()},
-             found});
-        result.found += found;
+        const QString code = comparable(member.code);
+        const CodeIndex::Entry* match = file.find(code);
+        ComparisonRow row{
+            {QString::number(++number), member.fullName, member.code,
+             match ? grid.cellView(column, match->first).trimmed().toString() : QString()},
+            match != nullptr,
+            repeatedIn(code, listed, file)};
+        count(result, row);
+        result.add(std::move(row));
     }
     result.compared = int(members.size());
-    result.notFound = result.compared - result.found;
     return result;
 }
 
 ComparisonResult compareFileWithDatabase(const std::vector<ListedMember>& members,
                                          const GridTable& grid, int column) {
-    const QHash<QStringView, int> index = membersByCode(members);
+    const CodeIndex file = fileIndex(grid, column);
+    const CodeIndex listed = memberIndex(members);
     ComparisonResult result(ComparisonKind::FileWithDatabase);
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        const QStringView code = grid.cellView(column, row).trimmed();
-        const auto match = index.constFind(code);
-        const bool found = match != index.cend();
-        result.add({{QString::number(row), code.toString(),
-                     found ? members[size_t(*match)].code.trimmed() : QString(), grid.cell(2, row)},
-                    found});
-        (found ? result.found : result.notFound) += 1;
+    for (int r = 1; r < grid.rowCount(); ++r) {
+        const QStringView cell = grid.cellView(column, r).trimmed();
+        const QString code = comparable(cell);
+        const CodeIndex::Entry* match = listed.find(code);
+        ComparisonRow row{{QString::number(r), cell.toString(),
+                           match ? members[size_t(match->first)].code.trimmed() : QString(),
+                           grid.cell(2, r)},
+                          match != nullptr,
+                          repeatedIn(code, listed, file)};
+        count(result, row);
+        result.add(std::move(row));
     }
     result.compared = grid.dataRowCount();
     return result;

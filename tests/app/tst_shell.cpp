@@ -1,5 +1,6 @@
 #include "ShellRig.h"
-#include "backup/TfFormGBAK.h"
+#include "app/ConnectionAdmin.h"
+#include "backup/BackupWindow.h"
 #include "datawidgets/DataGrid.h"
 #include "support/FileSizeLimit.h"
 #include "widgets/DateField.h"
@@ -286,7 +287,7 @@ private slots:
         rig.prompter.answerYes();
         bool backupWindowOpened = false; // and closed without a download
         QTimer::singleShot(0, [&] {
-            if (TfFormGBAK* window = TfFormGBAK::current()) {
+            if (BackupWindow* window = BackupWindow::current()) {
                 backupWindowOpened = true;
                 window->close();
             }

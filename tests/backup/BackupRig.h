@@ -1,8 +1,8 @@
 #pragma once
 
 #include "../app/ShellRig.h"
-#include "backup/TfFormGBAK.h"
-#include "ui_TfFormGBAK.h"
+#include "backup/BackupWindow.h"
+#include "ui_BackupWindow.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -45,7 +45,7 @@ public:
     }
 
     ShellRig shell;
-    TfFormGBAK form;
+    BackupWindow form;
 };
 
 // The process id of a backup tool this test process is running, or 0.

@@ -1,6 +1,7 @@
 #include "BackupRig.h"
 #include "data/QibaseDatabase.h"
 
+#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -86,14 +87,81 @@ private slots:
     void closingDuringTheRestoreLeavesNoLocalCopy() {
         BackupRig rig(server);
         rig.form.show();
+        bool asked = false;
         connect(rig.form.ui().ReportMemo, &QPlainTextEdit::textChanged, [&] {
-            if (rig.output().contains("gbak:created database"))
+            if (!asked && rig.output().contains("gbak:created database")) {
+                asked = true;
+                rig.shell.prompter.answerYes();
                 rig.form.close();
+            }
         });
         rig.download();
         QCOMPARE(rig.files(), QStringList({"DbBackup_ZELVANO.fbk"}));
         QCOMPARE(rig.status(), QStringLiteral(" Ripristino del database in corso, attendere..."));
-        QCOMPARE(rig.shell.prompter.calls().size(), 0);
+        QCOMPARE(rig.shell.prompter.calls().size(), 1); // the question before closing
+        QVERIFY(!rig.form.isVisible());
+    }
+
+    // The wait for the tool can end while it still runs (the application quitting): a run
+    // that has not ended is no success, and what it wrote never becomes the local copy.
+    void aRestoreThatHasNotEndedLeavesNoLocalCopy() {
+        BackupRig rig(server);
+        bool quit = false;
+        connect(rig.form.ui().ReportMemo, &QPlainTextEdit::textChanged, [&] {
+            if (!quit && rig.output().contains("gbak:created database")) {
+                quit = true;
+                QCoreApplication::exit(0);
+            }
+        });
+        rig.download();
+        // Leave the quitting state, as the program's own loop would on its way out.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QCoreApplication::exec();
+
+        QVERIFY(quit);
+        QCOMPARE(runningChildTool(), 0);
+        QCOMPARE(rig.files(), QStringList({"DbBackup_ZELVANO.fbk"}));
+        QCOMPARE(rig.status(), " Errore: i processi di backup e ripristino si sono interrotti.");
+    }
+
+    // A second download replaces the copy only when the operator agrees, and the status tells
+    // each outcome, not an earlier one.
+    void aSecondDownloadRefreshesTheCopyWhenAsked() {
+        BackupRig rig(server);
+        addRows(rig.shell.db.target());
+        rig.download();
+        const QString saved = " Il database è stato salvato in: " + rig.localCopy();
+        QCOMPARE(rig.status(), saved);
+
+        rig.shell.prompter.answerNo();
+        rig.download();
+        QCOMPARE(rig.status(), " Aggiornamento annullato. Il database locale già presente non "
+                               "è stato modificato.");
+        const DatabaseTarget local = rig.shell.installation->localCopyTarget();
+        QCOMPARE(rowsOf(local, "ISC", "ID").size(), 4);
+
+        QibaseDatabase remote(rig.shell.db.target());
+        QSqlQuery q(remote.handle());
+        QVERIFY(q.exec("INSERT INTO ISC (ID, COGN, NOME) VALUES (5, 'VERDI', 'ANNA')"));
+        rig.shell.prompter.answerYes();
+        rig.download();
+        QCOMPARE(rig.status(), saved);
+        QCOMPARE(rowsOf(local, "ISC", "ID"), rowsOf(rig.shell.db.target(), "ISC", "ID"));
+        QCOMPARE(rowsOf(local, "ISC", "ID").size(), 5);
+        QCOMPARE(rig.files(), QStringList({"DBLOCALE_ZELVANO.FDB", "DbBackup_ZELVANO.fbk"}));
+    }
+
+    // The backup tool reaches the database through the backup server's own port.
+    void theBackupServerUsesItsOwnPort() {
+        BackupRig rig(server);
+        IniFile& ini = rig.shell.settings->ini();
+        ini.writeString("INSTALLAZIONE", "PortaDatabase", QString::number(closedPort()));
+        ini.writeString("INSTALLAZIONE", "ServerBackup", "localhost");
+        ini.writeString("INSTALLAZIONE", "PortaBackup", QString::number(server->port));
+        rig.download();
+        QVERIFY2(rig.output().contains("localhost/" + QString::number(server->port) + ":"),
+                 qPrintable(rig.output()));
+        QCOMPARE(rig.status(), " Il database è stato salvato in: " + rig.localCopy());
     }
 
     void loginToAMissingLocalCopyOpensTheWindowAndThenUsesTheCopy() {
@@ -104,7 +172,7 @@ private slots:
         rig.prompter.answerYes();
         bool windowOpened = false;
         QTimer::singleShot(0, [&] {
-            TfFormGBAK* window = TfFormGBAK::current();
+            BackupWindow* window = BackupWindow::current();
             windowOpened = window != nullptr;
             if (!window)
                 return;

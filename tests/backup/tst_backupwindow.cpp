@@ -12,11 +12,51 @@ using Kind = FakePrompter::Kind;
 namespace {
 
 const QString kFailed = " Errore: i processi di backup e ripristino si sono interrotti.";
+const QString kCopyKept = " Il database locale già presente non è stato modificato.";
 
 void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(content);
+}
+
+const QString kCloseQuestion =
+    "Lo scaricamento del database remoto è in corso: interromperlo e chiudere la finestra?";
+
+// A database server that accepts connections and never answers: the backup tool waits.
+class SilentServer {
+public:
+    SilentServer() {
+        if (!m_server.listen(QHostAddress::LocalHost))
+            qFatal("cannot listen");
+        QObject::connect(&m_server, &QTcpServer::newConnection,
+                         [this] { m_held << m_server.nextPendingConnection(); });
+    }
+    int port() const { return m_server.serverPort(); }
+    bool reached() const { return !m_held.isEmpty(); }
+
+private:
+    QTcpServer m_server;
+    QList<QTcpSocket*> m_held;
+};
+
+// Runs act once, from the event loop, as soon as the backup tool is running and has reached
+// the server (within 30 seconds).
+void whileToolRuns(const SilentServer& server, std::function<void(qint64 pid)> act) {
+    auto* watch = new QTimer;
+    auto* waited = new QElapsedTimer;
+    waited->start();
+    QObject::connect(watch, &QTimer::timeout, [watch, waited, &server, act] {
+        const qint64 pid = runningChildTool();
+        if ((pid && server.reached()) || waited->elapsed() > 30000) {
+            watch->stop();
+            watch->deleteLater();
+            delete waited;
+            if (pid)
+                act(pid);
+        }
+    });
+    watch->start(50);
 }
 
 } // namespace
@@ -37,23 +77,84 @@ private slots:
         QVERIFY(rig.form.ui().ReportMemo->isReadOnly());
     }
 
-    void anExistingLocalCopyIsNeverTouched() {
+    // A refresh asks first; refused, or failed on an unreachable server, it leaves the copy
+    // and the backup as they were, and the status says so.
+    void aRefreshKeepsTheCopyWhenRefusedOrFailed() {
         BackupRig rig;
         rig.remoteAt(closedPort());
         writeFile(rig.localCopy(), "la copia di ieri");
         writeFile(rig.folder() + "/DbBackup_ZELVANO.fbk", "backup di ieri");
         const QStringList before = rig.files();
+        const QString question =
+            "Nella cartella * GBAK_Data * è già presente un database locale: sostituirlo con il "
+            "database remoto?\nIl database locale attuale resta com'è finché il nuovo non è "
+            "stato scaricato per intero.";
+
+        rig.shell.prompter.answerNo();
         rig.download();
-        QVERIFY(rig.shell.prompter.asked(
-            Kind::Message,
-            "Attenzione, un database con lo stesso nome è già presente nella cartella * GBAK_Data "
-            "*.\n\rPer proseguire rinomina il database o cancella tutti i file della cartella * "
-            "GBAK_Data * tramite il pulsante * Elimina *."));
+        QVERIFY(rig.shell.prompter.asked(Kind::Question, question));
+        QCOMPARE(rig.shell.prompter.last().caption, "Zelva: aggiornamento database locale");
+        QVERIFY(rig.output().isEmpty()); // the tool never ran
+        QCOMPARE(rig.status(), " Aggiornamento annullato." + kCopyKept);
+
+        rig.shell.prompter.answerYes();
+        rig.download();
+        QVERIFY2(rig.output().contains("gbak: ERROR"), qPrintable(rig.output()));
+        QCOMPARE(rig.shell.prompter.last().kind, Kind::Error);
+        QCOMPARE(rig.status(), kFailed + kCopyKept);
         QCOMPARE(rig.files(), before);
         QFile copy(rig.localCopy());
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), QByteArray("la copia di ieri"));
+    }
+
+    void aFolderThatCannotBeMadeIsAClearError() {
+        BackupRig rig;
+        rig.remoteAt(closedPort());
+        QVERIFY(QDir(rig.folder()).removeRecursively());
+        writeFile(rig.folder(), "un file dove andrebbe la cartella");
+        rig.download();
+        QCOMPARE(rig.shell.prompter.last().kind, Kind::Error);
+        QCOMPARE(rig.shell.prompter.last().caption, "Zelva: errore");
+        QCOMPARE(rig.shell.prompter.last().text,
+                 "Impossibile creare la cartella \"" + rig.folder() +
+                     "\": il database remoto non può essere scaricato.");
+        QCOMPARE(rig.status(), " Errore: la cartella * GBAK_Data * non può essere creata.");
         QVERIFY(rig.output().isEmpty()); // the tool never ran
+    }
+
+    void theBackupServerHasItsOwnPort_data() {
+        QTest::addColumn<QString>("backupServer");
+        QTest::addColumn<QString>("backupPort");
+        QTest::addColumn<QString>("source");
+        QTest::newRow("the database server") << ""
+                                             << ""
+                                             << "db.zelva.example/3051:/var/db/Z.FDB";
+        QTest::newRow("the same server named") << "DB.zelva.example"
+                                               << ""
+                                               << "DB.zelva.example/3051:/var/db/Z.FDB";
+        QTest::newRow("another server") << "bk.zelva.example"
+                                        << ""
+                                        << "bk.zelva.example:/var/db/Z.FDB";
+        QTest::newRow("another server and port") << "bk.zelva.example"
+                                                 << "3055"
+                                                 << "bk.zelva.example/3055:/var/db/Z.FDB";
+        QTest::newRow("another port") << ""
+                                      << "3056"
+                                      << "db.zelva.example/3056:/var/db/Z.FDB";
+    }
+    void theBackupServerHasItsOwnPort() {
+        QFETCH(QString, backupServer);
+        QFETCH(QString, backupPort);
+        QFETCH(QString, source);
+        BackupRig rig;
+        IniFile& ini = rig.shell.settings->ini();
+        ini.writeString("INSTALLAZIONE", "ServerDatabase", "db.zelva.example");
+        ini.writeString("INSTALLAZIONE", "PortaDatabase", "3051");
+        ini.writeString("INSTALLAZIONE", "PercorsoDatabase", "/var/db/Z.FDB");
+        ini.writeString("INSTALLAZIONE", "ServerBackup", backupServer);
+        ini.writeString("INSTALLAZIONE", "PortaBackup", backupPort);
+        QCOMPARE(rig.shell.installation->backupSource().databaseText(), source);
     }
 
     void anUnreachableServerEndsInAnErrorAndLeavesNoCopy() {
@@ -75,34 +176,21 @@ private slots:
     }
 
     // A server that accepts the connection and never answers keeps the tool running long
-    // enough to look at its process; closing the window then stops it.
+    // enough to look at its process; closing the window then asks, and stops it.
     void theAccountStaysOutOfTheCommandLineAndClosingStopsTheTool() {
         BackupRig rig;
-        QTcpServer silent;
-        QList<QTcpSocket*> held;
-        QVERIFY(silent.listen(QHostAddress::LocalHost));
-        connect(&silent, &QTcpServer::newConnection,
-                [&] { held << silent.nextPendingConnection(); });
-        rig.remoteAt(silent.serverPort(), "Segreta-42");
+        SilentServer silent;
+        rig.remoteAt(silent.port(), "Segreta-42");
         rig.form.show();
 
         QByteArray cmdline;
         QByteArray environ;
-        QTimer watch;
-        QElapsedTimer waited;
-        waited.start();
-        connect(&watch, &QTimer::timeout, [&] {
-            const qint64 pid = runningChildTool();
-            if (pid && !held.isEmpty()) {
-                cmdline = procFile(pid, "cmdline");
-                environ = procFile(pid, "environ");
-            }
-            if (!cmdline.isEmpty() || waited.elapsed() > 30000) {
-                watch.stop();
-                rig.form.close();
-            }
+        whileToolRuns(silent, [&](qint64 pid) {
+            cmdline = procFile(pid, "cmdline");
+            environ = procFile(pid, "environ");
+            rig.shell.prompter.answerYes();
+            rig.form.close();
         });
-        watch.start(50);
         rig.download();
 
         QVERIFY2(cmdline.contains("127.0.0.1/"), cmdline.constData()); // it was the backup run
@@ -111,9 +199,59 @@ private slots:
         QVERIFY(!cmdline.contains("SYSDBA"));
         QVERIFY(environ.split('\0').contains("ISC_PASSWORD=Segreta-42"));
         QCOMPARE(runningChildTool(), 0); // stopped with the window
+        QVERIFY(!rig.form.isVisible());
         QVERIFY(rig.output().isEmpty());
         QCOMPARE(rig.files(), QStringList());
-        QCOMPARE(rig.shell.prompter.calls().size(), 0); // a stop is no error to report
+        QVERIFY(rig.shell.prompter.asked(Kind::Question, kCloseQuestion)); // and no error box
+        QCOMPARE(rig.shell.prompter.calls().size(), 1);
+    }
+
+    // "Interrompi", Escape and the close button ask before they stop a download; "No" lets it
+    // go on, "Yes" to "Interrompi" stops it and keeps the window and the earlier copy.
+    void stoppingADownloadAsksFirst() {
+        BackupRig rig;
+        SilentServer silent;
+        rig.remoteAt(silent.port());
+        writeFile(rig.localCopy(), "la copia di ieri");
+        rig.form.show();
+        QVERIFY(!rig.form.ui().bInterrompi->isEnabled());
+
+        QList<qint64> runningAfterNo;
+        bool stopEnabled = false;
+        whileToolRuns(silent, [&](qint64 pid) {
+            stopEnabled = rig.form.ui().bInterrompi->isEnabled();
+            rig.shell.prompter.answerNo();
+            rig.form.ui().bInterrompi->click();
+            rig.shell.prompter.answerNo();
+            QTest::keyClick(&rig.form, Qt::Key_Escape);
+            rig.shell.prompter.answerNo();
+            rig.form.close();
+            runningAfterNo << (rig.form.isVisible() ? runningChildTool() : 0);
+            QCOMPARE(runningAfterNo.last(), pid);
+            rig.shell.prompter.answerYes();
+            rig.form.ui().bInterrompi->click();
+        });
+        rig.shell.prompter.answerYes(); // the refresh question
+        rig.download();
+
+        QVERIFY(stopEnabled);
+        QCOMPARE(runningAfterNo.size(), 1);
+        QCOMPARE(rig.shell.prompter.count(Kind::Question), 5);
+        QVERIFY(rig.shell.prompter.asked(Kind::Question,
+                                         "Interrompere lo scaricamento del database remoto?"));
+        QVERIFY(rig.shell.prompter.asked(Kind::Question, kCloseQuestion));
+        QCOMPARE(rig.shell.prompter.last().caption, "Zelva: interruzione scaricamento");
+        QCOMPARE(runningChildTool(), 0);
+        QVERIFY(rig.form.isVisible());
+        QCOMPARE(rig.status(), " Scaricamento interrotto." + kCopyKept);
+        QCOMPARE(rig.files(), QStringList{"DBLOCALE_ZELVANO.FDB"});
+        QVERIFY(!rig.form.ui().bInterrompi->isEnabled());
+        QVERIFY(rig.form.ui().bBackupRestoreRemoto->isEnabled());
+
+        // Without a download, Escape closes at once.
+        QTest::keyClick(&rig.form, Qt::Key_Escape);
+        QVERIFY(!rig.form.isVisible());
+        QCOMPARE(rig.shell.prompter.count(Kind::Question), 5);
     }
 
     void deleteAsksFirstAndKeepsSubfolders() {
@@ -186,17 +324,17 @@ private slots:
         BackupRig rig;
         int windows = -1;
         QTimer::singleShot(0, [&] {
-            TfFormGBAK* open = TfFormGBAK::current();
+            BackupWindow* open = BackupWindow::current();
             QVERIFY(open);
-            TfFormGBAK::openOnce(*rig.shell.installation, rig.shell.prompter, nullptr);
+            BackupWindow::openOnce(*rig.shell.installation, rig.shell.prompter, nullptr);
             windows = 0;
             for (QWidget* w : QApplication::topLevelWidgets())
-                windows += w->isVisible() && qobject_cast<TfFormGBAK*>(w) != nullptr;
+                windows += w->isVisible() && qobject_cast<BackupWindow*>(w) != nullptr;
             open->close();
         });
-        TfFormGBAK::openOnce(*rig.shell.installation, rig.shell.prompter, nullptr);
+        BackupWindow::openOnce(*rig.shell.installation, rig.shell.prompter, nullptr);
         QCOMPARE(windows, 1);
-        QVERIFY(TfFormGBAK::current() == nullptr);
+        QVERIFY(BackupWindow::current() == nullptr);
     }
 };
 

@@ -48,11 +48,14 @@ private slots:
 
     void writesTheInstallation() {
         const QString path = folder("server");
-        const Run run = admin({"init", path, "--provincia", "mo", "--citta", "Modena", "--server",
-                               "db.zelva.example", "--porta", "3051", "--database", "/var/db/Z.FDB",
-                               "--portale", "https://portale.zelva.example", "--assistenza",
-                               "aiuto@zelva.example"},
-                              "segreta");
+        const QStringList backup{"--server-backup", "bk.zelva.example", "--porta-backup", "3052"};
+        const Run run =
+            admin(QStringList{"init", path, "--provincia", "mo", "--citta", "Modena", "--server",
+                              "db.zelva.example", "--porta", "3051", "--database", "/var/db/Z.FDB",
+                              "--portale", "https://portale.zelva.example", "--assistenza",
+                              "aiuto@zelva.example"} +
+                      backup,
+                  "segreta");
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(run.out.contains("add-user --install " + path + "/ "), qPrintable(run.out));
 
@@ -63,6 +66,7 @@ private slots:
         QCOMPARE(installation.databaseServer(), "db.zelva.example");
         QCOMPARE(installation.databasePort(), 3051);
         QCOMPARE(installation.databasePath(), "/var/db/Z.FDB");
+        QCOMPARE(installation.backupSource().databaseText(), "bk.zelva.example/3052:/var/db/Z.FDB");
         QCOMPARE(installation.remoteUser(), "ZELVANO");
         QCOMPARE(installation.remotePassword(), "segreta");
         QCOMPARE(installation.portalHost(), "https://portale.zelva.example");
@@ -114,6 +118,8 @@ private slots:
             << (QStringList{"init", "x", "--porta", "tremila"} + place) << "";
         QTest::newRow("port out of range")
             << (QStringList{"init", "x", "--porta", "70000"} + place) << "";
+        QTest::newRow("backup port not a number")
+            << (QStringList{"init", "x", "--porta-backup", "3050a"} + place) << "";
         QTest::newRow("server without password")
             << (QStringList{"init", "x", "--server", "db.example"} + place) << "";
         QTest::newRow("unknown option")

@@ -53,7 +53,7 @@ QList<QStringList> splitCsv(const QString& text) {
 
 // Converts file with LibreOffice into filter's format; the converted file's bytes.
 QByteArray convert(const QString& file, const QString& extension, const QString& filter,
-                   QString* error) {
+                   QString* error, const QString& importFilter = {}) {
     const QString office = libreOffice();
     QTemporaryDir work;
     if (office.isEmpty() || !work.isValid()) {
@@ -62,9 +62,13 @@ QByteArray convert(const QString& file, const QString& extension, const QString&
     }
     // A profile of its own, so that no other LibreOffice of the user interferes.
     const QString profile = QUrl::fromLocalFile(work.filePath("profile")).toString();
+    QStringList arguments{"-env:UserInstallation=" + profile, "--headless"};
+    if (!importFilter.isEmpty())
+        arguments << "--infilter=" + importFilter;
+    arguments << "--convert-to" << extension + ":" + filter << "--outdir" << work.filePath("out")
+              << file;
     QProcess process;
-    process.start(office, {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                           extension + ":" + filter, "--outdir", work.filePath("out"), file});
+    process.start(office, arguments);
     if (!process.waitForFinished(kConversionTimeoutMs)) {
         process.kill();
         process.waitForFinished();
@@ -91,9 +95,11 @@ QString pdftotext() {
     return QStandardPaths::findExecutable("pdftotext");
 }
 
-QList<QStringList> spreadsheetRows(const QString& file, QString* error) {
+QList<QStringList> spreadsheetRows(const QString& file, QString* error,
+                                   const QString& importFilter) {
     // 44 = comma, 34 = double quote, 76 = UTF-8.
-    const QByteArray csv = convert(file, "csv", "Text - txt - csv (StarCalc):44,34,76", error);
+    const QByteArray csv =
+        convert(file, "csv", "Text - txt - csv (StarCalc):44,34,76", error, importFilter);
     return csv.isNull() ? QList<QStringList>{} : splitCsv(QString::fromUtf8(csv));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "TestServers.h"
+
 #include <QString>
 #include <QStringList>
-
-#include "TestServers.h"
 
 // Programs of the machine that tests use to look at what Zelvano wrote the way a user's
 // program would: LibreOffice for workbooks, documents and CSV files, pdftotext for PDF.
@@ -17,8 +17,11 @@ QString libreOffice();
 QString pdftotext();
 
 // LibreOffice opens the file and saves its first sheet as UTF-8 CSV (comma, double quotes);
-// the rows as LibreOffice read them, or an empty list with *error set.
-QList<QStringList> spreadsheetRows(const QString& file, QString* error);
+// the rows as LibreOffice read them, or an empty list with *error set. importFilter, when
+// given, is the import filter with its options as a user would choose them in LibreOffice's
+// import dialog ("CSV:44,34,65535": comma, double quotes, Unicode UTF-16).
+QList<QStringList> spreadsheetRows(const QString& file, QString* error,
+                                   const QString& importFilter = {});
 // LibreOffice opens a document (DOCX) and saves it as plain UTF-8 text.
 QString documentText(const QString& file, QString* error);
 // pdftotext's text of a PDF, pages separated by form feeds.

@@ -1,11 +1,11 @@
-#include "TfFormGBAK.h"
+#include "BackupWindow.h"
 
 #include "GbakCommand.h"
 #include "LocalCopyDownload.h"
 #include "appbase/Installation.h"
 #include "common/FolderCleaner.h"
 #include "common/Prompter.h"
-#include "ui_TfFormGBAK.h"
+#include "ui_BackupWindow.h"
 #include "widgets/Guard.h"
 #include "widgets/WaitCursor.h"
 
@@ -17,50 +17,62 @@
 namespace {
 
 constexpr QSize kClientSize(694, 381);
-TfFormGBAK* openWindow = nullptr;
+BackupWindow* openWindow = nullptr;
 
 const QString kFolderCaption = QStringLiteral("Contenuto della cartella * GBAK_Data *");
+const QString kStopCaption = QStringLiteral("Zelva: interruzione scaricamento");
 
 } // namespace
 
-TfFormGBAK::TfFormGBAK(const Installation& installation, Prompter& prompter, QWidget* parent)
+BackupWindow::BackupWindow(const Installation& installation, Prompter& prompter, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
-      m_ui(std::make_unique<Ui::TfFormGBAK>()), m_installation(installation), m_prompter(prompter) {
+      m_ui(std::make_unique<Ui::BackupWindow>()), m_installation(installation),
+      m_prompter(prompter) {
     m_ui->setupUi(this);
     setFixedSize(kClientSize);
     m_ui->ReportMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     connect(m_ui->bBackupRestoreRemoto, &QPushButton::clicked, this,
             Guard::slot([this] { bBackupRestoreRemotoClick(); }));
+    connect(m_ui->bInterrompi, &QPushButton::clicked, this,
+            Guard::slot([this] { bInterrompiClick(); }));
     connect(m_ui->bMostraFileRemoto, &QPushButton::clicked, this,
             Guard::slot([this] { bMostraFileClick(); }));
     connect(m_ui->bEliminaFileRemoto, &QPushButton::clicked, this,
             Guard::slot([this] { bEliminaFileClick(); }));
 }
 
-TfFormGBAK::~TfFormGBAK() = default;
+BackupWindow::~BackupWindow() = default;
 
-void TfFormGBAK::openOnce(const Installation& installation, Prompter& prompter, QWidget* parent) {
+void BackupWindow::openOnce(const Installation& installation, Prompter& prompter, QWidget* parent) {
     if (openWindow)
         return;
-    TfFormGBAK window(installation, prompter, parent);
+    BackupWindow window(installation, prompter, parent);
     openWindow = &window;
     window.exec();
     openWindow = nullptr;
 }
 
-TfFormGBAK* TfFormGBAK::current() {
+BackupWindow* BackupWindow::current() {
     return openWindow;
 }
 
-void TfFormGBAK::setStatus(const QString& text) {
+void BackupWindow::setStatus(const QString& text) {
     m_ui->PanelInfo->setText(text);
     m_ui->PanelInfo->repaint();
 }
 
-void TfFormGBAK::bBackupRestoreRemotoClick() {
+void BackupWindow::setUnfinishedStatus(const QString& text) {
+    setStatus(QFile::exists(m_installation.localCopyPath())
+                  ? text +
+                        QStringLiteral(" Il database locale già presente non è stato modificato.")
+                  : text);
+}
+
+void BackupWindow::bBackupRestoreRemotoClick() {
     m_ui->ReportMemo->clear();
+    setStatus(QString()); // no earlier outcome stays on show
     // Beside the program, never in the installation's folder: an office may share that one
     // for writing, and the tool runs with the database account.
     const QString tool = Gbak::toolPath(QCoreApplication::applicationDirPath() + u'/');
@@ -69,21 +81,41 @@ void TfFormGBAK::bBackupRestoreRemotoClick() {
             QStringLiteral("Impossibile proseguire: il file * gbak * non è installato."));
         return;
     }
-    QDir().mkpath(LocalCopyDownload::folder(m_installation));
-    if (QFile::exists(m_installation.localCopyPath())) {
-        m_prompter.message(QStringLiteral(
-            "Attenzione, un database con lo stesso nome è già presente nella cartella * GBAK_Data "
-            "*.\n\rPer proseguire rinomina il database o cancella tutti i file della cartella * "
-            "GBAK_Data * tramite il pulsante * Elimina *."));
+    if (!prepareFolder() || !replaceLocalCopy())
         return;
-    }
     download(tool);
 }
 
-void TfFormGBAK::download(const QString& tool) {
+bool BackupWindow::prepareFolder() {
+    const QString folder = LocalCopyDownload::folder(m_installation);
+    if (QDir().mkpath(folder))
+        return true;
+    m_prompter.error(QStringLiteral("Zelva: errore"),
+                     QStringLiteral("Impossibile creare la cartella \"%1\": il database remoto "
+                                    "non può essere scaricato.")
+                         .arg(QDir::toNativeSeparators(folder)));
+    setStatus(QStringLiteral(" Errore: la cartella * GBAK_Data * non può essere creata."));
+    return false;
+}
+
+bool BackupWindow::replaceLocalCopy() {
+    if (!QFile::exists(m_installation.localCopyPath()))
+        return true;
+    if (m_prompter.question(
+            QStringLiteral("Zelva: aggiornamento database locale"),
+            QStringLiteral("Nella cartella * GBAK_Data * è già presente un database locale: "
+                           "sostituirlo con il database remoto?\nIl database locale attuale resta "
+                           "com'è finché il nuovo non è stato scaricato per intero.")))
+        return true;
+    setUnfinishedStatus(QStringLiteral(" Aggiornamento annullato."));
+    return false;
+}
+
+void BackupWindow::download(const QString& tool) {
     LocalCopyDownload download(m_installation, tool);
     m_download = &download;
     m_ui->bBackupRestoreRemoto->setEnabled(false); // one download at a time
+    m_ui->bInterrompi->setEnabled(true);
     bool done = false;
     {
         WaitCursor wait;
@@ -97,16 +129,29 @@ void TfFormGBAK::download(const QString& tool) {
     }
     m_download = nullptr;
     m_ui->bBackupRestoreRemoto->setEnabled(true);
+    m_ui->bInterrompi->setEnabled(false);
     if (download.stopped())
-        return; // "Elimina" or closing the window has said what happened
+        return; // "Interrompi", "Elimina" or closing the window has said what happened
     // The outcome, not the phase that failed, shows behind the error box.
-    setStatus(
-        done ? QStringLiteral(" Il database è stato salvato in: ") + m_installation.localCopyPath()
-             : QStringLiteral(" Errore: i processi di backup e ripristino si sono interrotti."));
+    if (done)
+        setStatus(QStringLiteral(" Il database è stato salvato in: ") +
+                  m_installation.localCopyPath());
+    else
+        setUnfinishedStatus(
+            QStringLiteral(" Errore: i processi di backup e ripristino si sono interrotti."));
     showToolError();
 }
 
-void TfFormGBAK::showToolError() {
+void BackupWindow::bInterrompiClick() {
+    if (!m_download ||
+        !m_prompter.question(kStopCaption,
+                             QStringLiteral("Interrompere lo scaricamento del database remoto?")))
+        return;
+    stopTool();
+    setUnfinishedStatus(QStringLiteral(" Scaricamento interrotto."));
+}
+
+void BackupWindow::showToolError() {
     if (!m_ui->ReportMemo->toPlainText().contains(QLatin1String("gbak: ERROR")))
         return;
     m_prompter.error(QStringLiteral("Zelva: errore"),
@@ -115,7 +160,7 @@ void TfFormGBAK::showToolError() {
                          m_installation.supportAddress());
 }
 
-void TfFormGBAK::bMostraFileClick() {
+void BackupWindow::bMostraFileClick() {
     const QString folder = LocalCopyDownload::folder(m_installation);
     if (QDir(folder).exists()) {
         m_prompter.openFile(kFolderCaption, folder, QString()); // for looking only
@@ -125,7 +170,7 @@ void TfFormGBAK::bMostraFileClick() {
                        QStringLiteral("* non è stata trovata."));
 }
 
-void TfFormGBAK::bEliminaFileClick() {
+void BackupWindow::bEliminaFileClick() {
     if (!m_prompter.question(QStringLiteral("Zelva: conferma eliminazione file"),
                              QStringLiteral("Eliminare tutti i file contenuti nella cartella * "
                                             "GBAK_Data *?")))
@@ -142,17 +187,22 @@ void TfFormGBAK::bEliminaFileClick() {
                                    "stati eliminati."));
 }
 
-void TfFormGBAK::stopTool() {
+void BackupWindow::stopTool() {
     if (m_download)
         m_download->stop();
 }
 
-void TfFormGBAK::FormClose() {
+void BackupWindow::FormClose() {
     stopTool();
     m_ui->ReportMemo->clear();
 }
 
-void TfFormGBAK::done(int result) {
+void BackupWindow::done(int result) {
+    if (m_download &&
+        !m_prompter.question(kStopCaption, QStringLiteral("Lo scaricamento del database remoto è "
+                                                          "in corso: interromperlo e chiudere la "
+                                                          "finestra?")))
+        return;
     FormClose();
     QDialog::done(result);
 }
