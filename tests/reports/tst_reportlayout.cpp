@@ -184,19 +184,20 @@ private slots:
         f.conn.execute("INSERT INTO ISC (ID, COGN, IND) VALUES (1, 'UNO', 'VIA ROMA 1')");
         f.conn.execute("INSERT INTO ISC (ID, COGN) VALUES (2, 'DUE')");
         f.isc.open("SELECT * FROM ISC ORDER BY ID");
+        // The address is designed lower than a line of 10 points in any font, so a filled one
+        // keeps its height and an empty one gives it all up.
         const RenderedReport r = f.run(ReportFixture::report(
             "<band type='masterData' dataset='ISC' height='12' canShrink='true'>"
             "<text x='0' y='0' width='60' height='5'>[ISC.\"COGN\"]</text>"
-            "<text x='0' y='5' width='60' height='4' canShrink='true'>[ISC.\"IND\"]</text>"
-            "<text x='0' y='9' width='60' height='3'>-</text></band>"
+            "<text x='0' y='5' width='60' height='3.5' canShrink='true'>[ISC.\"IND\"]</text>"
+            "<text x='0' y='8.5' width='60' height='3.5'>-</text></band>"
             "<band type='reportSummary' height='5'><text x='0' y='0' width='50' "
             "height='5'>fine</text></band>"));
         QStringList at;
         for (const Primitive& p : r.pages[0].items)
             at << QString("%1@%2").arg(p.text).arg(p.rect.y());
-        // The first row keeps its designed height, the second loses the empty address's 4 mm.
-        QCOMPARE(at, (QStringList{"UNO@10", "VIA ROMA 1@15", "-@19", "DUE@22", "@27", "-@27",
-                                  "fine@30"}));
+        QCOMPARE(at, (QStringList{"UNO@10", "VIA ROMA 1@15", "-@18.5", "DUE@22", "@27", "-@27",
+                                  "fine@30.5"}));
     }
 
     void detailsFollowTheirMasterWithShares() {
