@@ -52,6 +52,10 @@ public:
     // Runs a statement that returns no rows; returns the number of rows it affected.
     int execute(const QString& sql, const SqlParams& params = {});
 
+    // The columns of a table with their sizes and character sets, as the database declares
+    // them (read once per table and connection).
+    ColumnKinds::TableColumns columns(const QString& table);
+
     // A statement to run many times inside the caller's unit of work (see PreparedStatement).
     PreparedStatement prepare(const QString& sql) { return PreparedStatement(m_db, sql); }
 
@@ -84,7 +88,7 @@ private:
     bool recover();
     void ensureAttached();
     QSqlQuery run(const QString& sql, const SqlParams& params, bool forwardOnly);
-    ColumnKinds::TableColumns readColumnKinds(const QString& table);
+    ColumnKinds::TableColumns readColumns(const QString& table);
 
     struct UnitDepth {
         explicit UnitDepth(int& depth) : m_depth(depth) { ++m_depth; }
