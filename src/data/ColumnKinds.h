@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
-
 #include <functional>
 
 class QSqlRecord;

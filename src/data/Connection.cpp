@@ -7,7 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-const QString Connection::kLostMessage = QStringLiteral("La connessione al database si è interrotta");
+const QString Connection::kLostMessage =
+    QStringLiteral("La connessione al database si è interrotta");
 
 Connection::BusyScope::BusyScope(Connection& c) : m_connection(c) {
     if (c.onBusy)
@@ -252,15 +253,15 @@ ColumnKinds::TableColumns Connection::columns(const QString& table) {
 ColumnKinds::TableColumns Connection::readColumns(const QString& table) {
     // A failure raises like any statement's: a lost connection is then recovered, and
     // nothing half-read is kept.
-    QSqlQuery q = run(
-        QStringLiteral("SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
-                       "F.RDB$CHARACTER_LENGTH, CS.RDB$CHARACTER_SET_NAME "
-                       "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
-                       "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-                       "LEFT JOIN RDB$CHARACTER_SETS CS "
-                       "ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
-                       "WHERE RF.RDB$RELATION_NAME = ?"),
-        {table}, true);
+    QSqlQuery q =
+        run(QStringLiteral("SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
+                           "F.RDB$CHARACTER_LENGTH, CS.RDB$CHARACTER_SET_NAME "
+                           "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
+                           "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "LEFT JOIN RDB$CHARACTER_SETS CS "
+                           "ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
+                           "WHERE RF.RDB$RELATION_NAME = ?"),
+            {table}, true);
     constexpr int kChar = 14, kVarchar = 37, kBlob = 261, kTextSubType = 1;
     ColumnKinds::TableColumns columns;
     while (q.next()) {

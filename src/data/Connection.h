@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
-
 #include <functional>
 
 // One attachment to a Firebird database through QIBASE, with the recovery rule of a lost
@@ -66,12 +65,10 @@ public:
 
     // Runs work as one unit with the lost-connection rule above. Units nest: only the
     // outermost one recovers.
-    template <typename Work>
-    auto runUnit(Work&& work) -> decltype(work());
+    template <typename Work> auto runUnit(Work&& work) -> decltype(work());
     // Runs work in one transaction, as one unit: committed when it ends, rolled back when it
     // throws. Inside a transaction already open, work simply joins it.
-    template <typename Work>
-    void runInTransaction(Work&& work);
+    template <typename Work> void runInTransaction(Work&& work);
 
     // Asked when the server is found gone; true means "attach again and retry".
     std::function<bool()> onConnectionLost;
@@ -110,8 +107,7 @@ private:
     ColumnKinds m_kinds;
 };
 
-template <typename Work>
-auto Connection::runUnit(Work&& work) -> decltype(work()) {
+template <typename Work> auto Connection::runUnit(Work&& work) -> decltype(work()) {
     if (m_unitDepth > 0)
         return work();
     UnitDepth depth(m_unitDepth);
@@ -122,13 +118,13 @@ auto Connection::runUnit(Work&& work) -> decltype(work()) {
             return work();
         } catch (const ConnectionLostError& lost) {
             if (!recover())
-                throw ConnectionAbandonedError(kLostMessage + QStringLiteral(".\n") + lost.message());
+                throw ConnectionAbandonedError(kLostMessage + QStringLiteral(".\n") +
+                                               lost.message());
         }
     }
 }
 
-template <typename Work>
-void Connection::runInTransaction(Work&& work) {
+template <typename Work> void Connection::runInTransaction(Work&& work) {
     if (m_inTransaction) {
         work();
         return;

@@ -34,8 +34,8 @@ private:
     bool m_biff8 = true;
     bool m_date1904 = false;
     qsizetype m_firstSheet = -1;
-    QHash<int, QString> m_formatCodes;         // number format id -> code
-    std::vector<int> m_xfFormats;              // XF index -> number format id
-    QHash<quint32, unsigned> m_numberXfs;      // number cells that are not General
+    QHash<int, QString> m_formatCodes;    // number format id -> code
+    std::vector<int> m_xfFormats;         // XF index -> number format id
+    QHash<quint32, unsigned> m_numberXfs; // number cells that are not General
     QHash<quint32, QString> m_formulaTexts;
 };

@@ -21,8 +21,8 @@ qsizetype firstOutside(const QString& charset, QStringView text) {
 
 // Characters as the database counts them: a pair of surrogates is one.
 qsizetype characterCount(QStringView text) {
-    return text.size() - std::count_if(text.begin(), text.end(),
-                                       [](QChar c) { return c.isLowSurrogate(); });
+    return text.size() -
+           std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
 }
 
 QString quoted(QStringView text) {

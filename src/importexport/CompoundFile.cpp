@@ -85,39 +85,31 @@ qsizetype CompoundFile::sectorOffset(quint32 sector) const {
 
 QByteArray CompoundFile::chain(quint32 first, qint64 size) const {
     const qsizetype sectorSize = qsizetype(1) << m_sectorShift;
-    const size_t sectors = size_t(m_bytes.size() / sectorSize);
+    return follow(m_bytes, sectorSize, sectorSize, m_fat, first, size); // after the header
+}
+
+QByteArray CompoundFile::miniChain(quint32 first, qint64 size) const {
+    return follow(m_miniStream, 0, qsizetype(1) << kMiniSectorShift, m_miniFat, first, size);
+}
+
+QByteArray CompoundFile::follow(const QByteArray& area, qsizetype base, qsizetype unit,
+                                const std::vector<quint32>& table, quint32 first, qint64 size) {
+    const size_t units = size_t(area.size() / unit);
     QByteArray out;
     quint32 sector = first;
     for (size_t steps = 0; sector != kEndOfChain && (size < 0 || out.size() < size); ++steps) {
-        if (steps > sectors || sector >= m_fat.size())
-            damaged(); // a loop, or a sector the table does not know
-        out += m_bytes.mid(sectorOffset(sector), sectorSize);
-        sector = m_fat[sector];
+        const qsizetype at = base + qsizetype(sector) * unit;
+        // A loop, a sector the table does not know, or one beyond the file.
+        if (steps > units || sector >= table.size() || at + unit > area.size())
+            damaged();
+        out += area.mid(at, unit);
+        sector = table[sector];
     }
     if (size >= 0) {
         if (out.size() < size)
             damaged();
         out.truncate(qsizetype(size));
     }
-    return out;
-}
-
-QByteArray CompoundFile::miniChain(quint32 first, qint64 size) const {
-    constexpr qsizetype miniSize = qsizetype(1) << kMiniSectorShift;
-    const size_t sectors = size_t(m_miniStream.size() / miniSize);
-    QByteArray out;
-    quint32 sector = first;
-    for (size_t steps = 0; sector != kEndOfChain && out.size() < size; ++steps) {
-        const qsizetype at = qsizetype(sector) * miniSize;
-        if (steps > sectors || sector >= m_miniFat.size() ||
-            at + miniSize > m_miniStream.size())
-            damaged();
-        out += m_miniStream.mid(at, miniSize);
-        sector = m_miniFat[sector];
-    }
-    if (out.size() < size)
-        damaged();
-    out.truncate(qsizetype(size));
     return out;
 }
 

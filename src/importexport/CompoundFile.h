@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <vector>
 
 // An OLE2 compound file (the container of .xls workbooks) held in memory: streams are read
 // by name, through the sector chains of its allocation tables, the small ones from the
@@ -19,9 +20,12 @@ private:
     quint32 u32(qsizetype offset) const;
     quint16 u16(qsizetype offset) const;
     qsizetype sectorOffset(quint32 sector) const;
-    // The sectors of a chain, joined, cut to size bytes.
+    // The sectors of a chain, joined, cut to size bytes (all of it when size < 0).
     QByteArray chain(quint32 first, qint64 size) const;
     QByteArray miniChain(quint32 first, qint64 size) const;
+    // A chain of the table through an area whose sector n begins at base + n * unit.
+    static QByteArray follow(const QByteArray& area, qsizetype base, qsizetype unit,
+                             const std::vector<quint32>& table, quint32 first, qint64 size);
 
     QByteArray m_bytes;
     int m_sectorShift = 9;

@@ -76,8 +76,8 @@ public:
         GridTable::Builder builder;
         builder.reserveText(m_end - m_begin); // the cells' text is never longer than the file's
         // Every cell but a record's first follows a separator: a count that spares regrowth.
-        builder.reserveCells(std::count(m_begin, m_end, u';') +
-                             std::count(m_begin, m_end, u'\n') + 1);
+        builder.reserveCells(std::count(m_begin, m_end, u';') + std::count(m_begin, m_end, u'\n') +
+                             1);
         int columns = 1;
         int line = 1;
         for (const Char* p = m_begin; p < m_end;) {

@@ -180,8 +180,7 @@ void ImportTab::OnClickGestioneGridImportazioneHandler(int tag) {
 
 // ---------------------------------------------------------------- national file
 
-bool ImportTab::confirm(const QString& text, const QString& summary,
-                        const QStringList& problems) {
+bool ImportTab::confirm(const QString& text, const QString& summary, const QStringList& problems) {
     QString question = text + u'\n' + summary;
     if (!problems.isEmpty()) {
         // Listed before the question, and kept there when the answer is No.

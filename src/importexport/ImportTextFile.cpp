@@ -77,8 +77,8 @@ QString decodeImportText(const QByteArray& bytes) {
 QByteArray readImportFileBytes(const QString& path) {
     QFile file(path);
     const auto unreadable = [&] {
-        return FileError(QStringLiteral("Impossibile leggere il file \"%1\": %2")
-                             .arg(path, file.errorString()));
+        return FileError(
+            QStringLiteral("Impossibile leggere il file \"%1\": %2").arg(path, file.errorString()));
     };
     const auto tooLarge = [&] {
         return FileError(QStringLiteral("Il file \"%1\" è troppo grande per la tabella di "

@@ -103,14 +103,15 @@ NationalRunResult NationalImport::run(const NationalImportPlan& plan) {
         // Drawn once per batch, outside its transaction (a sequence ignores transactions): a
         // retried batch writes the same identifiers, which tell whether it was committed.
         const SqlResult last = m_connection.select(
-            QStringLiteral("SELECT GEN_ID(GEN_ID_ISC, %1) AS ID FROM RDB$DATABASE").arg(end - first));
+            QStringLiteral("SELECT GEN_ID(GEN_ID_ISC, %1) AS ID FROM RDB$DATABASE")
+                .arg(end - first));
         firstId = last.rows.at(0).at(0).toLongLong() - (end - first) + 1;
         batchFirst = first;
     };
     steps.check = [&](Connection& connection, BatchWriter::Batch& batch) {
-        const SqlResult stored = connection.select(
-            QStringLiteral("SELECT ID FROM ISC WHERE ID BETWEEN ? AND ?"),
-            {firstId, firstId + qint64(batch.fates.size()) - 1});
+        const SqlResult stored =
+            connection.select(QStringLiteral("SELECT ID FROM ISC WHERE ID BETWEEN ? AND ?"),
+                              {firstId, firstId + qint64(batch.fates.size()) - 1});
         for (const SqlRow& row : stored.rows)
             batch.fates[size_t(row[0].toLongLong() - firstId)] = BatchWriter::Fate::Written;
         QStringList keys;
@@ -144,7 +145,8 @@ NationalRunResult NationalImport::run(const NationalImportPlan& plan) {
         result.stopped = !writer.write(int(plan.newRows.size()), steps);
     } catch (const RowRefused& refused) {
         throw rowRefusal(rowPlace(grid, rowOf(refused.index())), refused,
-                         parameters(refused.index(), 0), m_connection.columns(QStringLiteral("ISC")));
+                         parameters(refused.index(), 0),
+                         m_connection.columns(QStringLiteral("ISC")));
     }
     return result;
 }

@@ -92,7 +92,9 @@ NationalRunResult NationalUpdate::run(const NationalUpdatePlan& plan) {
         const auto rowOf = [&](int i) { return plan.matches[size_t(i)].row; };
         tellBatch(
             result, batch,
-            [&](int i) { return QStringLiteral("* ") + NationalValues::memberName(grid, rowOf(i)); },
+            [&](int i) {
+                return QStringLiteral("* ") + NationalValues::memberName(grid, rowOf(i));
+            },
             [&](int i) {
                 return QStringLiteral("- %1, Codice fiscale: l'iscritto è stato modificato o "
                                       "eliminato nel frattempo; riga saltata")

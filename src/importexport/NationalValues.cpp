@@ -80,8 +80,8 @@ MemberValues commonValues(const GridTable& grid, int row) {
     const CellReading<QString> paying = payingText(grid.cellView(Paying, row));
     if (!paying.understood) {
         values.notUnderstood.push_back(
-            {QStringLiteral("PAGANTE"), QStringLiteral("%1 non è Sì o No")
-                                            .arg(quoted(grid.cellView(Paying, row).trimmed()))});
+            {QStringLiteral("PAGANTE"),
+             QStringLiteral("%1 non è Sì o No").arg(quoted(grid.cellView(Paying, row).trimmed()))});
     }
     const QString street = grid.cell(Street, row) + u' ' + grid.cell(HouseNumber, row);
     values.params = {
@@ -216,16 +216,26 @@ MemberValues updateValues(const GridTable& grid, int row, const QString& current
 
 QString columnTitle(const QString& column) {
     static const QHash<QString, QString> titles = {
-        {"CF", "Codice fiscale"},       {"COGN", "Cognome"},
-        {"NOME", "Nome"},               {"SESSO", "Sesso"},
-        {"NDATA", "Data di nascita"},   {"ISCDATA", "Data di iscrizione"},
-        {"NUM", "N° iscrizione"},       {"UFF", "Ufficio"},
-        {"MAT", "Materia"},             {"QUALIFICA", "Ruolo-qualifica"},
-        {"GRADO", "Grado scolastico"},  {"ENTE", "Ente"},
-        {"PAGANTE", "Pagante"},         {"RCOM", "Comune di residenza"},
-        {"RPROV", "Provincia di residenza"}, {"IND", "Indirizzo e n° civico"},
-        {"CAP", "CAP"},                 {"TEL", "Telefono"},
-        {"CELL", "Cellulare"},          {"EMAIL", "E-mail"},
+        {"CF", "Codice fiscale"},
+        {"COGN", "Cognome"},
+        {"NOME", "Nome"},
+        {"SESSO", "Sesso"},
+        {"NDATA", "Data di nascita"},
+        {"ISCDATA", "Data di iscrizione"},
+        {"NUM", "N° iscrizione"},
+        {"UFF", "Ufficio"},
+        {"MAT", "Materia"},
+        {"QUALIFICA", "Ruolo-qualifica"},
+        {"GRADO", "Grado scolastico"},
+        {"ENTE", "Ente"},
+        {"PAGANTE", "Pagante"},
+        {"RCOM", "Comune di residenza"},
+        {"RPROV", "Provincia di residenza"},
+        {"IND", "Indirizzo e n° civico"},
+        {"CAP", "CAP"},
+        {"TEL", "Telefono"},
+        {"CELL", "Cellulare"},
+        {"EMAIL", "E-mail"},
     };
     return titles.value(column, column);
 }

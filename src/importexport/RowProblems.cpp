@@ -9,8 +9,8 @@ QString rowPlace(const GridTable& grid, int row) {
     return QStringLiteral("riga %1 (riga %2 del file)").arg(row).arg(line);
 }
 
-void RowProblems::add(const GridTable& grid, int row, const QString& column,
-                      const QString& reason, Effect effect) {
+void RowProblems::add(const GridTable& grid, int row, const QString& column, const QString& reason,
+                      Effect effect) {
     m_problems.push_back({row, rowPlace(grid, row), column, reason, effect});
     if (effect == Effect::ValueLeftOut) {
         ++m_valuesLeftOut;

@@ -44,8 +44,9 @@ DatabaseError rowRefusal(const QString& place, const DatabaseError& refusal,
         column = namedColumn(refusal.message(), params);
         reason = reasonOf(refusal.message());
     }
-    const QString where =
-        column.isEmpty() ? place : place + QStringLiteral(", ") + NationalValues::columnTitle(column);
+    const QString where = column.isEmpty()
+                              ? place
+                              : place + QStringLiteral(", ") + NationalValues::columnTitle(column);
     return DatabaseError(QStringLiteral("Il database ha rifiutato la %1: %2.\n(Messaggio del "
                                         "database: %3)")
                              .arg(where, reason, refusal.message()),

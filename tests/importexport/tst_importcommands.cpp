@@ -67,14 +67,16 @@ private slots:
     void importNationalTrialShowsThePlanAndTheRunWritesIt() {
         RegisterFixture reg;
         const int before = reg.count();
-        const QStringList rows{"titoli",
-                               nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}}),
-                               nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {15, "Roma"}}),
-                               nationalRow({{1, "VRDGPP80A01H501U"}, {2, "Verdi"}, {7, "31/02/2020"}})};
+        const QStringList rows{
+            "titoli", nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}}),
+            nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {15, "Roma"}}),
+            nationalRow({{1, "VRDGPP80A01H501U"}, {2, "Verdi"}, {7, "31/02/2020"}})};
         const QString file = write("n.csv", rows.join('\n').toUtf8());
-        NationalImport tab(reg.conn, std::make_shared<const GridTable>(readImportFile(file, ImportFileKind::Csv)));
+        NationalImport tab(
+            reg.conn, std::make_shared<const GridTable>(readImportFile(file, ImportFileKind::Csv)));
         const NationalImportPlan plan = tab.plan();
-        const QString planned = QStringList(QStringList{plan.summary()} + plan.problemLines()).join('\n') + '\n';
+        const QString planned =
+            QStringList(QStringList{plan.summary()} + plan.problemLines()).join('\n') + '\n';
         QCOMPARE(plan.problemLines().size(), 2);
         const QString db = reg.db.target().path;
         reg.conn.disconnect(); // the command attaches on its own

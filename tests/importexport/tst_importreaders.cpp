@@ -6,11 +6,11 @@
 #include "importexport/SendReportReader.h"
 
 #include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 #include <atomic>
 #include <thread>
-#include <QTemporaryDir>
-#include <QTest>
 #include <xlsxwriter.h>
 
 using Rows = QList<QStringList>;
@@ -317,7 +317,8 @@ private slots:
     // What FreeXL leaves out: formula cells give the results the workbook was saved with, and
     // a number format of zeros keeps a postcode's leading zeros.
     void xlsGivesFormulaResultsAndZeroPaddedNumbers() {
-        const GridTable table = readImportFile(kFixtures + "/formulas.xls", ImportFileKind::Spreadsheet);
+        const GridTable table =
+            readImportFile(kFixtures + "/formulas.xls", ImportFileKind::Spreadsheet);
         QCOMPARE(dataRows(table),
                  (Rows{{"Codice", "CAP", "Nome", "Totale", "Nascita"},
                        {"rssmra85t10a562s", "02010", "NICOLÒ", "4020", "10/12/1985"},
@@ -370,9 +371,12 @@ private slots:
     void theContentChoosesTheReader_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("source"); // "xlsx" written here, or a fixture
-        QTest::newRow(".xlsx content named .xls") << "pacchetto.xls" << "xlsx";
-        QTest::newRow(".xlsx content named .CSV") << "pacchetto.CSV" << "xlsx";
-        QTest::newRow(".xls content named .xlsx") << "vecchio.xlsx" << "/formulas.xls";
+        QTest::newRow(".xlsx content named .xls") << "pacchetto.xls"
+                                                  << "xlsx";
+        QTest::newRow(".xlsx content named .CSV") << "pacchetto.CSV"
+                                                  << "xlsx";
+        QTest::newRow(".xls content named .xlsx") << "vecchio.xlsx"
+                                                  << "/formulas.xls";
     }
     void theContentChoosesTheReader() {
         QFETCH(QString, name);
@@ -392,7 +396,8 @@ private slots:
     // never brings the program down (a mapped file that shrinks faults on the next read).
     void aFileCutShortWhileReadIsNoCrash() {
         const QString file = path("tagliato.csv");
-        const QByteArray content = QByteArray("RSSMRA85T10A562S;Rossi;Mario;\"Via Roma 3\"\n").repeated(100000);
+        const QByteArray content =
+            QByteArray("RSSMRA85T10A562S;Rossi;Mario;\"Via Roma 3\"\n").repeated(100000);
         writeBytes(file, content);
         std::atomic<bool> done = false;
         std::thread cutter([&] {

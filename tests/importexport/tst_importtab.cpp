@@ -129,12 +129,13 @@ private slots:
 
     void rowsThatCannotBeStoredAreListedBeforeTheQuestion() {
         const int before = members();
-        load(writeFile("nazionale.csv",
-                       (QStringList{"1;2;3", nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}}),
-                                    nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {15, "Roma"}}),
-                                    nationalRow({{1, "VRDGPP80A01H501U"}, {2, "Verdi"}, {4, "10-12-1985"}})})
-                           .join('\n')
-                           .toUtf8()));
+        load(writeFile(
+            "nazionale.csv",
+            (QStringList{"1;2;3", nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}}),
+                         nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {15, "Roma"}}),
+                         nationalRow({{1, "VRDGPP80A01H501U"}, {2, "Verdi"}, {4, "10-12-1985"}})})
+                .join('\n')
+                .toUtf8()));
         rig->prompter.answerText("IMPORTA iscritti dal database nazionale");
         rig->prompter.answerNo();
         ui().bGestioneGrid->click();
@@ -146,7 +147,8 @@ private slots:
         QCOMPARE(ui().PanelAggiornamento->title(), "Righe da correggere");
         const QStringList listed = ui().MemoAggiorna->toPlainText().split('\n');
         QCOMPARE(listed.size(), 2);
-        QVERIFY(listed[0].startsWith("- riga 2 (riga 3 del file), Provincia di residenza: \"Roma\""));
+        QVERIFY(
+            listed[0].startsWith("- riga 2 (riga 3 del file), Provincia di residenza: \"Roma\""));
         QVERIFY(listed[1].startsWith("- riga 3 (riga 4 del file), Data di nascita:"));
         QCOMPARE(members(), before);
 
@@ -155,7 +157,8 @@ private slots:
         ui().bGestioneGrid->click();
         QCOMPARE(members(), before + 2);
         QCOMPARE(ui().LabelMemoCount->text(), "2");
-        QCOMPARE(ui().MemoAggiorna->toPlainText(), (QStringList{"Rossi ", "Verdi "} + listed).join('\n'));
+        QCOMPARE(ui().MemoAggiorna->toPlainText(),
+                 (QStringList{"Rossi ", "Verdi "} + listed).join('\n'));
     }
 
     void theStopButtonEndsTheRunKeepingWhatWasWritten() {
@@ -192,12 +195,13 @@ private slots:
         Connection& conn = rig->dm->Conn;
         conn.execute("ALTER TABLE ISC ADD CONSTRAINT UQ_ISC_NUM UNIQUE (NUM)");
         const int before = members();
-        load(writeFile("nazionale.csv",
-                       (QStringList{"1;2;3", nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}, {8, "A1"}}),
-                                    nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {8, "A1"}}),
-                                    nationalRow({{1, "VRDGPP80A01H501U"}, {2, "Verdi"}})})
-                           .join('\n')
-                           .toUtf8()));
+        load(writeFile(
+            "nazionale.csv",
+            (QStringList{"1;2;3", nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}, {8, "A1"}}),
+                         nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {8, "A1"}}),
+                         nationalRow({{1, "VRDGPP80A01H501U"}, {2, "Verdi"}})})
+                .join('\n')
+                .toUtf8()));
         rig->prompter.answerText("IMPORTA iscritti dal database nazionale");
         rig->prompter.answerYes();
         ui().bGestioneGrid->click();

@@ -60,14 +60,15 @@ private slots:
         reg.addMember(900, kRossi, "ROSSI");
         reg.addMember(901, " " + kBianchi.toLower() + " ", "BIANCHI"); // typed so long ago
         const int before = reg.count();
-        const auto grid = nationalFile(m_dir, {
-                                                  nationalRow({{Cf, kRossi + " "}}),
-                                                  nationalRow({{Cf, kRossi.toLower()}}),
-                                                  nationalRow({{Cf, kBianchi}}),
-                                                  nationalRow({{Cf, kVerdi + " "}, {Surname, "Verdi"}}),
-                                                  nationalRow({{Cf, kVerdi}, {Surname, "Doppio"}}),
-                                                  nationalRow({{Cf, kNeri.toLower()}, {Surname, "Neri"}}),
-                                              });
+        const auto grid =
+            nationalFile(m_dir, {
+                                    nationalRow({{Cf, kRossi + " "}}),
+                                    nationalRow({{Cf, kRossi.toLower()}}),
+                                    nationalRow({{Cf, kBianchi}}),
+                                    nationalRow({{Cf, kVerdi + " "}, {Surname, "Verdi"}}),
+                                    nationalRow({{Cf, kVerdi}, {Surname, "Doppio"}}),
+                                    nationalRow({{Cf, kNeri.toLower()}, {Surname, "Neri"}}),
+                                });
         NationalImport importer(reg.conn, grid);
         const NationalImportPlan plan = importer.plan();
         QCOMPARE(plan.newRows, (std::vector<int>{4, 6}));
@@ -88,8 +89,9 @@ private slots:
         reg.addMember(1, kRossi.toLower(), "ROSSI");
         reg.addMember(2, kBianchi + " ", "BIANCHI");
         reg.addMember(3, kVerdi, "VERDI");
-        const auto grid = nationalFile(m_dir, {nationalRow({{Cf, " " + kRossi}, {Surname, "Rossini"}}),
-                                               nationalRow({{Cf, kBianchi.toLower()}, {Surname, "Bianco"}})});
+        const auto grid =
+            nationalFile(m_dir, {nationalRow({{Cf, " " + kRossi}, {Surname, "Rossini"}}),
+                                 nationalRow({{Cf, kBianchi.toLower()}, {Surname, "Bianco"}})});
         NationalUpdate update(reg.conn, grid, NationalUpdate::allMembers(reg.conn));
         const NationalUpdatePlan plan = update.plan();
         QCOMPARE(int(plan.matches.size()), 2);
@@ -102,11 +104,12 @@ private slots:
     void membersRegisteredMeanwhileAreLeftOutAndListed() {
         RegisterFixture reg;
         const int before = reg.count();
-        NationalImport importer(reg.conn, nationalFile(m_dir, {
-                                                                  nationalRow({{Cf, kRossi}, {Surname, "Rossi"}}),
-                                                                  nationalRow({{Cf, kBianchi}, {Surname, "Bianchi"}}),
-                                                                  nationalRow({{Cf, kVerdi}, {Surname, "Verdi"}}),
-                                                              }));
+        NationalImport importer(
+            reg.conn, nationalFile(m_dir, {
+                                              nationalRow({{Cf, kRossi}, {Surname, "Rossi"}}),
+                                              nationalRow({{Cf, kBianchi}, {Surname, "Bianchi"}}),
+                                              nationalRow({{Cf, kVerdi}, {Surname, "Verdi"}}),
+                                          }));
         const NationalImportPlan plan = importer.plan();
         QCOMPARE(plan.newRows.size(), size_t(3));
         // Another office computer registers two of them after the question was asked.
@@ -131,12 +134,14 @@ private slots:
         RegisterFixture reg;
         reg.addMember(1, kRossi, "ROSSI");
         reg.addMember(2, kBianchi, "BIANCHI");
-        NationalUpdate update(reg.conn,
-                              nationalFile(m_dir, {nationalRow({{Cf, kRossi}, {Surname, "Nuovo"}}),
-                                                   nationalRow({{Cf, kBianchi}, {Surname, "Nuova"}})}),
-                              NationalUpdate::allMembers(reg.conn));
+        NationalUpdate update(
+            reg.conn,
+            nationalFile(m_dir, {nationalRow({{Cf, kRossi}, {Surname, "Nuovo"}}),
+                                 nationalRow({{Cf, kBianchi}, {Surname, "Nuova"}})}),
+            NationalUpdate::allMembers(reg.conn));
         const NationalUpdatePlan plan = update.plan();
-        reg.conn.execute("UPDATE ISC SET CF = '" + kVerdi + "' WHERE ID = 2"); // corrected meanwhile
+        reg.conn.execute("UPDATE ISC SET CF = '" + kVerdi +
+                         "' WHERE ID = 2"); // corrected meanwhile
         Listing listing;
         listing.follow(update);
         const NationalRunResult result = update.run(plan);
@@ -157,31 +162,35 @@ private slots:
         QTest::addColumn<bool>("skipped"); // the row is left out, else only the value
         QTest::newRow("qualification over 40")
             << int(Qualif) << QString(41, u'Q')
-            << "Ruolo-qualifica: \"" + QString(41, u'Q') + "\" è troppo lungo: 41 caratteri, al massimo 40"
+            << "Ruolo-qualifica: \"" + QString(41, u'Q') +
+                   "\" è troppo lungo: 41 caratteri, al massimo 40"
             << true;
         QTest::newRow("province of four letters")
             << int(Prov) << "Roma"
             << "Provincia di residenza: \"Roma\" è troppo lungo: 4 caratteri, al massimo 2" << true;
-        QTest::newRow("office over 50") << int(Office) << QString(51, u'U') << "Ufficio: \"" << true;
-        QTest::newRow("number over 10") << int(Num) << "12345678901" << "N° iscrizione: \"" << true;
+        QTest::newRow("office over 50")
+            << int(Office) << QString(51, u'U') << "Ufficio: \"" << true;
+        QTest::newRow("number over 10") << int(Num) << "12345678901"
+                                        << "N° iscrizione: \"" << true;
         QTest::newRow("street and number over 80")
             << int(Street) << QString(78, u'V') << "Indirizzo e n° civico: \"" << true;
         QTest::newRow("a letter Windows-1252 lacks")
-            << int(Name) << "Ștefan" << "Nome: il carattere \"Ș\" di \"ȘTEFAN\" non si può registrare"
-            << true;
-        QTest::newRow("postcode of six digits") << int(Cap) << "201001" << "CAP: \"201001\"" << true;
+            << int(Name) << "Ștefan"
+            << "Nome: il carattere \"Ș\" di \"ȘTEFAN\" non si può registrare" << true;
+        QTest::newRow("postcode of six digits") << int(Cap) << "201001"
+                                                << "CAP: \"201001\"" << true;
         QTest::newRow("day, month and year with hyphens")
             << int(Birth) << "10-12-1985"
             << "Data di nascita: \"10-12-1985\" non è una data (AAAA-MM-GG o GG/MM/AAAA); il campo "
                "resta vuoto"
             << false;
-        QTest::newRow("zero date") << int(Birth) << "0000-00-00" << "Data di nascita: \"0000-00-00\""
-                                   << false;
-        QTest::newRow("a day February lacks")
-            << int(Enrolled) << "31/02/1980" << "Data di iscrizione: \"31/02/1980\"" << false;
+        QTest::newRow("zero date") << int(Birth) << "0000-00-00"
+                                   << "Data di nascita: \"0000-00-00\"" << false;
+        QTest::newRow("a day February lacks") << int(Enrolled) << "31/02/1980"
+                                              << "Data di iscrizione: \"31/02/1980\"" << false;
         QTest::newRow("paying neither yes nor no")
-            << int(Paying) << "forse" << "Pagante: \"forse\" non è Sì o No; il campo resta vuoto"
-            << false;
+            << int(Paying) << "forse"
+            << "Pagante: \"forse\" non è Sì o No; il campo resta vuoto" << false;
     }
     void badValuesAreNamedBeforeAnythingIsWritten() {
         QFETCH(int, column);
@@ -193,18 +202,19 @@ private slots:
         QMap<int, QString> bad{{Cf, kBianchi}, {Surname, "Bianchi"}, {column, text}};
         if (column == Street)
             bad.insert(House, "12");
-        NationalImport importer(reg.conn,
-                                nationalFile(m_dir, {nationalRow({{Cf, kRossi}, {Surname, "Rossi"}}),
-                                                     nationalRow(bad),
-                                                     nationalRow({{Cf, kVerdi}, {Surname, "Verdi"}})}));
+        NationalImport importer(
+            reg.conn,
+            nationalFile(m_dir, {nationalRow({{Cf, kRossi}, {Surname, "Rossi"}}), nationalRow(bad),
+                                 nationalRow({{Cf, kVerdi}, {Surname, "Verdi"}})}));
         const NationalImportPlan plan = importer.plan();
         const QStringList problems = plan.problemLines();
         QCOMPARE(problems.size(), 1);
-        QVERIFY2(problems[0].startsWith("- riga 2 (riga 3 del file), " + line), qPrintable(problems[0]));
+        QVERIFY2(problems[0].startsWith("- riga 2 (riga 3 del file), " + line),
+                 qPrintable(problems[0]));
         QCOMPARE(problems[0].endsWith("; riga saltata"), skipped);
         QCOMPARE(plan.unstorable, skipped ? 1 : 0);
-        QVERIFY2(plan.summary().startsWith(QStringLiteral("Nuovi iscritti da inserire: %1;")
-                                               .arg(skipped ? 2 : 3)),
+        QVERIFY2(plan.summary().startsWith(
+                     QStringLiteral("Nuovi iscritti da inserire: %1;").arg(skipped ? 2 : 3)),
                  qPrintable(plan.summary()));
 
         Listing listing;
@@ -220,25 +230,28 @@ private slots:
         RegisterFixture reg;
         reg.addMember(1, kRossi, "ROSSI", {{"ENTE", "VECCHIO"}});
         reg.addMember(2, "BBBBBB80A0MH501U", "OMOCODICE", {{"SESSO", "F"}});
-        reg.addMember(3, "BBBBBB80A4XH501U", "ILLEGGIBILE", {{"SESSO", "F"}, {"NDATA", QDate(1980, 1, 1)}});
+        reg.addMember(3, "BBBBBB80A4XH501U", "ILLEGGIBILE",
+                      {{"SESSO", "F"}, {"NDATA", QDate(1980, 1, 1)}});
         reg.addMember(4, kNeri, "NERI");
         const auto grid = nationalFile(
-            m_dir, {nationalRow({{Cf, kRossi}, {Surname, "Rossi"}, {Ente, "ENTE DI TREDICI"}}),
-                    nationalRow({{Cf, "bbbbbb80a0mh501u"}, {Surname, "Omocodice"}}),
-                    nationalRow({{Cf, "BBBBBB80A4XH501U"}, {Surname, "Illeggibile"}, {Birth, "1-1-80"}}),
-                    nationalRow({{Cf, kNeri}, {Surname, "Neri"}})});
+            m_dir,
+            {nationalRow({{Cf, kRossi}, {Surname, "Rossi"}, {Ente, "ENTE DI TREDICI"}}),
+             nationalRow({{Cf, "bbbbbb80a0mh501u"}, {Surname, "Omocodice"}}),
+             nationalRow({{Cf, "BBBBBB80A4XH501U"}, {Surname, "Illeggibile"}, {Birth, "1-1-80"}}),
+             nationalRow({{Cf, kNeri}, {Surname, "Neri"}})});
         NationalUpdate update(reg.conn, grid, NationalUpdate::allMembers(reg.conn));
         const NationalUpdatePlan plan = update.plan();
         QCOMPARE(int(plan.matches.size()), 3);
         QCOMPARE(plan.unstorable, 1);
-        QCOMPARE(plan.problemLines(),
-                 (QStringList{"- riga 1 (riga 2 del file), Ente: \"ENTE DI TREDICI\" è troppo lungo: "
-                              "15 caratteri, al massimo 12; riga saltata",
-                              "- riga 3 (riga 4 del file), Data di nascita: \"1-1-80\" non è una data "
-                              "(AAAA-MM-GG o GG/MM/AAAA); il campo resta invariato",
-                              "- riga 3 (riga 4 del file), Sesso: i caratteri 10-11 di "
-                              "\"BBBBBB80A4XH501U\" non sono un numero: il sesso non si ricava; il "
-                              "campo resta invariato"}));
+        QCOMPARE(
+            plan.problemLines(),
+            (QStringList{"- riga 1 (riga 2 del file), Ente: \"ENTE DI TREDICI\" è troppo lungo: "
+                         "15 caratteri, al massimo 12; riga saltata",
+                         "- riga 3 (riga 4 del file), Data di nascita: \"1-1-80\" non è una data "
+                         "(AAAA-MM-GG o GG/MM/AAAA); il campo resta invariato",
+                         "- riga 3 (riga 4 del file), Sesso: i caratteri 10-11 di "
+                         "\"BBBBBB80A4XH501U\" non sono un numero: il sesso non si ricava; il "
+                         "campo resta invariato"}));
         QCOMPARE(update.run(plan).written, 3);
         QCOMPARE(reg.member("ID = 1", "COGN, ENTE"), (SqlRow{"ROSSI", "VECCHIO"}));
         // The M stands for 1: day 01, a man.
@@ -254,9 +267,10 @@ private slots:
         // A rule of the database the plan does not check.
         reg.conn.execute("ALTER TABLE ISC ADD CONSTRAINT UQ_ISC_NUM UNIQUE (NUM)");
         NationalImport importer(
-            reg.conn, nationalFile(m_dir, {nationalRow({{Cf, kRossi}, {Surname, "Rossi"}, {Num, "A1"}}),
-                                           nationalRow({{Cf, kBianchi}, {Surname, "Bianchi"}, {Num, "A1"}}),
-                                           nationalRow({{Cf, kNeri}, {Num, "A3"}})}));
+            reg.conn,
+            nationalFile(m_dir, {nationalRow({{Cf, kRossi}, {Surname, "Rossi"}, {Num, "A1"}}),
+                                 nationalRow({{Cf, kBianchi}, {Surname, "Bianchi"}, {Num, "A1"}}),
+                                 nationalRow({{Cf, kNeri}, {Num, "A3"}})}));
         Listing listing;
         listing.follow(importer);
         int current = 0;
@@ -282,34 +296,55 @@ private slots:
         QTest::addColumn<QVariant>("value"); // invalid: no value
         QTest::addColumn<bool>("understood");
         const QDate birth(1985, 12, 10);
-        QTest::newRow("date year first") << "date" << "1985-12-10" << QVariant(birth) << true;
+        QTest::newRow("date year first") << "date"
+                                         << "1985-12-10" << QVariant(birth) << true;
         QTest::newRow("date as the grid shows spreadsheet dates")
-            << "date" << " 10/12/1985 " << QVariant(birth) << true;
+            << "date"
+            << " 10/12/1985 " << QVariant(birth) << true;
         QTest::newRow("date and a time, as spreadsheets export")
-            << "date" << "1985-12-10 00:00:00" << QVariant(birth) << true;
-        QTest::newRow("date and a short time") << "date" << "10/12/1985 8:30" << QVariant(birth) << true;
-        QTest::newRow("date and time with T") << "date" << "1985-12-10T08:30:00.000" << QVariant(birth)
-                                              << true;
-        QTest::newRow("empty date") << "date" << "  " << QVariant() << true;
-        QTest::newRow("date and words") << "date" << "1985-12-10 circa" << QVariant() << false;
-        QTest::newRow("ten letters") << "date" << "abcdefghij" << QVariant() << false;
+            << "date"
+            << "1985-12-10 00:00:00" << QVariant(birth) << true;
+        QTest::newRow("date and a short time") << "date"
+                                               << "10/12/1985 8:30" << QVariant(birth) << true;
+        QTest::newRow("date and time with T")
+            << "date"
+            << "1985-12-10T08:30:00.000" << QVariant(birth) << true;
+        QTest::newRow("empty date") << "date"
+                                    << "  " << QVariant() << true;
+        QTest::newRow("date and words") << "date"
+                                        << "1985-12-10 circa" << QVariant() << false;
+        QTest::newRow("ten letters") << "date"
+                                     << "abcdefghij" << QVariant() << false;
         for (const char* yes : {"Sì", "SÌ", "sì", "SI", "si", " Si "})
-            QTest::newRow(qPrintable(QString("paying %1").arg(yes))) << "paying" << yes << QVariant("SI") << true;
+            QTest::newRow(qPrintable(QString("paying %1").arg(yes)))
+                << "paying" << yes << QVariant("SI") << true;
         for (const char* no : {"No", "NO", "no"})
-            QTest::newRow(qPrintable(QString("paying %1").arg(no))) << "paying" << no << QVariant("NO") << true;
-        QTest::newRow("paying empty") << "paying" << "" << QVariant() << true;
-        QTest::newRow("paying x") << "paying" << "x" << QVariant() << false;
-        QTest::newRow("postcode of four digits") << "postcode" << "2010" << QVariant("02010") << true;
-        QTest::newRow("postcode with blanks") << "postcode" << " 123 " << QVariant("00123") << true;
-        QTest::newRow("postcode whole") << "postcode" << "20100" << QVariant("20100") << true;
-        QTest::newRow("postcode of letters") << "postcode" << "AB1" << QVariant("AB1") << true;
+            QTest::newRow(qPrintable(QString("paying %1").arg(no)))
+                << "paying" << no << QVariant("NO") << true;
+        QTest::newRow("paying empty") << "paying"
+                                      << "" << QVariant() << true;
+        QTest::newRow("paying x") << "paying"
+                                  << "x" << QVariant() << false;
+        QTest::newRow("postcode of four digits") << "postcode"
+                                                 << "2010" << QVariant("02010") << true;
+        QTest::newRow("postcode with blanks") << "postcode"
+                                              << " 123 " << QVariant("00123") << true;
+        QTest::newRow("postcode whole") << "postcode"
+                                        << "20100" << QVariant("20100") << true;
+        QTest::newRow("postcode of letters") << "postcode"
+                                             << "AB1" << QVariant("AB1") << true;
         QTest::newRow("sex of a man") << "sex" << kRossi << QVariant("M") << true;
         QTest::newRow("sex 41") << "sex" << kNeri << QVariant("F") << true;
-        QTest::newRow("sex of a homocode, 0 and M") << "sex" << "BBBBBB80A0MH501U" << QVariant("M") << true;
-        QTest::newRow("sex of a homocode, Q and M") << "sex" << "BBBBBB80AQMH501U" << QVariant("F") << true;
-        QTest::newRow("sex in small letters") << "sex" << " bbbbbb80aqmh501u" << QVariant("F") << true;
-        QTest::newRow("sex not a number") << "sex" << "BBBBBB80A4XH501U" << QVariant() << false;
-        QTest::newRow("sex of a short code") << "sex" << "RSSMRA" << QVariant() << false;
+        QTest::newRow("sex of a homocode, 0 and M") << "sex"
+                                                    << "BBBBBB80A0MH501U" << QVariant("M") << true;
+        QTest::newRow("sex of a homocode, Q and M") << "sex"
+                                                    << "BBBBBB80AQMH501U" << QVariant("F") << true;
+        QTest::newRow("sex in small letters") << "sex"
+                                              << " bbbbbb80aqmh501u" << QVariant("F") << true;
+        QTest::newRow("sex not a number") << "sex"
+                                          << "BBBBBB80A4XH501U" << QVariant() << false;
+        QTest::newRow("sex of a short code") << "sex"
+                                             << "RSSMRA" << QVariant() << false;
     }
     void cellReadings() {
         QFETCH(QString, kind);
@@ -337,20 +372,21 @@ private slots:
     void importStoresWhatAPersonMeant() {
         FixedClock clock;
         RegisterFixture reg;
-        NationalImport importer(reg.conn, nationalFile(m_dir, {nationalRow({{Cf, kRossi},
-                                                                             {Surname, "Rossi"},
-                                                                             {Name, "Nicolò"},
-                                                                             {Birth, "1985-12-10 00:00:00"},
-                                                                             {Enrolled, "01/09/2020"},
-                                                                             {Num, "A12"},
-                                                                             {Paying, " sì "},
-                                                                             {Town, "  milano  "},
-                                                                             {Prov, "MI"},
-                                                                             {Street, "Via Roma"},
-                                                                             {House, "3"},
-                                                                             {Cap, "2010"},
-                                                                             {Tel, " 02 1234 "},
-                                                                             {Email, "r@example.it"}})}));
+        NationalImport importer(reg.conn,
+                                nationalFile(m_dir, {nationalRow({{Cf, kRossi},
+                                                                  {Surname, "Rossi"},
+                                                                  {Name, "Nicolò"},
+                                                                  {Birth, "1985-12-10 00:00:00"},
+                                                                  {Enrolled, "01/09/2020"},
+                                                                  {Num, "A12"},
+                                                                  {Paying, " sì "},
+                                                                  {Town, "  milano  "},
+                                                                  {Prov, "MI"},
+                                                                  {Street, "Via Roma"},
+                                                                  {House, "3"},
+                                                                  {Cap, "2010"},
+                                                                  {Tel, " 02 1234 "},
+                                                                  {Email, "r@example.it"}})}));
         const NationalImportPlan plan = importer.plan();
         QVERIFY(plan.problems.isEmpty());
         QCOMPARE(importer.run(plan).written, 1);
@@ -365,9 +401,10 @@ private slots:
     void titleRowsAndBlankCodesAreSkipped() {
         RegisterFixture reg;
         NationalImport importer(
-            reg.conn, nationalFile(m_dir, {nationalRow({{Cf, "CODICE FISCALE"}, {Surname, "COGNOME"}}),
-                                           nationalRow({{Cf, "   "}, {Surname, "Senza codice"}}),
-                                           nationalRow({{Cf, kRossi}})}));
+            reg.conn,
+            nationalFile(m_dir, {nationalRow({{Cf, "CODICE FISCALE"}, {Surname, "COGNOME"}}),
+                                 nationalRow({{Cf, "   "}, {Surname, "Senza codice"}}),
+                                 nationalRow({{Cf, kRossi}})}));
         const NationalImportPlan plan = importer.plan();
         QCOMPARE(plan.newRows, std::vector<int>{3});
         QCOMPARE(plan.withoutCode, 1);
@@ -381,7 +418,8 @@ private slots:
         RegisterFixture reg;
         QStringList rows;
         for (int i = 0; i < 25; ++i)
-            rows << nationalRow({{Cf, QStringLiteral("RSSMRA85T10A5%1S").arg(i, 2, 10, QChar('0'))}});
+            rows << nationalRow(
+                {{Cf, QStringLiteral("RSSMRA85T10A5%1S").arg(i, 2, 10, QChar('0'))}});
         NationalImport importer(reg.conn, nationalGrid(rows));
         QCOMPARE(importer.run(importer.plan()).written, 25);
         QCOMPARE(reg.conn.select("SELECT COUNT(DISTINCT ID) FROM ISC").rows.front().front().toInt(),
@@ -483,7 +521,8 @@ private slots:
                  (SqlRow{"ROSSÌ", "MARIO", "M", "SI", QDate(1985, 12, 10), "SECONDARIA II GRADO",
                          "MIUR", "PAVIA", kRossi + " ", "ALTRO", "S", clock.today()}));
         QCOMPARE(reg.member("ID = 2", "SESSO, GRADO, NDATA, PAGANTE"),
-                 (SqlRow{"F", "INFANZIA", QDate(1970, 3, 10), QVariant(QMetaType::fromType<QString>())}));
+                 (SqlRow{"F", "INFANZIA", QDate(1970, 3, 10),
+                         QVariant(QMetaType::fromType<QString>())}));
         QVERIFY(reg.member("ID = 3", "MODDATA2").at(0).isNull()); // not in the file: untouched
     }
 };

@@ -49,8 +49,9 @@ private slots:
         QCOMPARE(listed.size(), 30);
         QCOMPARE(listed.removeDuplicates(), 0);
         QCOMPARE(reg.count(), before + 30);
-        const SqlRow ids = reg.conn.select("SELECT MIN(ID), MAX(ID), GEN_ID(GEN_ID_ISC, 0) FROM ISC "
-                                           "WHERE ID > 100")
+        const SqlRow ids = reg.conn
+                               .select("SELECT MIN(ID), MAX(ID), GEN_ID(GEN_ID_ISC, 0) FROM ISC "
+                                       "WHERE ID > 100")
                                .rows.front();
         QCOMPARE(ids, (SqlRow{101, 130, 130}));
     }

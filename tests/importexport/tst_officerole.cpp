@@ -136,8 +136,8 @@ private slots:
         int updated = -1;
         rig.updates.onUpdated = [&](int count) { updated = count; };
         rig.prompter.answerYes();
-        QVERIFY_THROWS_EXCEPTION(DatabaseError,
-                                 office ? rig.updates.updateOfficeOfAll() : rig.updates.updateRoleOfAll());
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, office ? rig.updates.updateOfficeOfAll()
+                                                       : rig.updates.updateRoleOfAll());
         QCOMPARE(updated, 0);
         QVERIFY(rig.stored(11, "UFF").isNull());
         QVERIFY(rig.stored(11, "RUOLO").isNull());
