@@ -2,7 +2,6 @@
 
 #include "AdminArgs.h"
 #include "AdminCommands.h"
-#include "common/AppError.h"
 #include "data/Connection.h"
 #include "importexport/ImportFile.h"
 #include "importexport/NationalImport.h"
