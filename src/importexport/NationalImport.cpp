@@ -20,6 +20,24 @@ namespace {
 
 const QString kCodeTitle = QStringLiteral("Codice fiscale");
 
+// Inside a batch's transaction: rows holding the batch's identifiers were committed by an
+// earlier try of it (the identifiers are this run's own) and count as written; codes
+// registered since the plan are left out. True when no earlier try was committed.
+bool checkBatch(Connection& connection, BatchWriter::Batch& batch, qint64 firstId,
+                const QStringList& keys) {
+    const SqlResult stored =
+        connection.select(QStringLiteral("SELECT ID FROM ISC WHERE ID BETWEEN ? AND ?"),
+                          {firstId, firstId + qint64(batch.fates.size()) - 1});
+    for (const SqlRow& row : stored.rows)
+        batch.fates[size_t(row[0].toLongLong() - firstId)] = BatchWriter::Fate::Written;
+    const QSet<QString> registered = RegisteredCodes::among(connection, keys);
+    for (size_t i = 0; i < batch.fates.size(); ++i) {
+        if (batch.fates[i] == BatchWriter::Fate::Pending && registered.contains(keys[qsizetype(i)]))
+            batch.fates[i] = BatchWriter::Fate::LeftOut;
+    }
+    return stored.rows.empty();
+}
+
 } // namespace
 
 QString NationalImportPlan::summary() const {
@@ -109,21 +127,10 @@ NationalRunResult NationalImport::run(const NationalImportPlan& plan) {
         batchFirst = first;
     };
     steps.check = [&](Connection& connection, BatchWriter::Batch& batch) {
-        const SqlResult stored =
-            connection.select(QStringLiteral("SELECT ID FROM ISC WHERE ID BETWEEN ? AND ?"),
-                              {firstId, firstId + qint64(batch.fates.size()) - 1});
-        for (const SqlRow& row : stored.rows)
-            batch.fates[size_t(row[0].toLongLong() - firstId)] = BatchWriter::Fate::Written;
         QStringList keys;
         for (int i = batch.first; i < batch.end(); ++i)
             keys << keyOf(i);
-        const QSet<QString> registered = RegisteredCodes::among(connection, keys);
-        for (int i = batch.first; i < batch.end(); ++i) {
-            BatchWriter::Fate& fate = batch.fates[size_t(i - batch.first)];
-            if (fate == BatchWriter::Fate::Pending && registered.contains(keys[i - batch.first]))
-                fate = BatchWriter::Fate::LeftOut;
-        }
-        return stored.rows.empty();
+        return checkBatch(connection, batch, firstId, keys);
     };
     steps.parameters = [&](int index) { return parameters(index, firstId + (index - batchFirst)); };
     steps.onRow = [&](int index) {
