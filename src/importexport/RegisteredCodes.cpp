@@ -5,13 +5,6 @@
 
 namespace RegisteredCodes {
 
-namespace {
-
-// Each parameter takes room in the statement's message, which the server limits.
-constexpr int kKeysPerQuery = 100;
-
-} // namespace
-
 QSet<QString> all(Connection& connection) {
     const SqlResult codes =
         connection.select(QStringLiteral("SELECT CF FROM ISC WHERE CF IS NOT NULL"));
@@ -23,17 +16,15 @@ QSet<QString> all(Connection& connection) {
 }
 
 QSet<QString> among(Connection& connection, const QStringList& keys) {
+    // One statement prepared for all the keys: a list of keys in one statement would cost
+    // more to prepare than the lookups themselves.
+    PreparedStatement lookup = connection.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM ISC WHERE CF = :KEY OR CF = :SMALL"));
     QSet<QString> found;
-    for (qsizetype first = 0; first < keys.size(); first += kKeysPerQuery) {
-        const QStringList part = keys.mid(first, kKeysPerQuery);
-        QVariantList spellings;
-        for (const QString& key : part)
-            spellings << key << key.toLower();
-        QStringList marks(spellings.size(), QStringLiteral("?"));
-        const SqlResult codes = connection.select(
-            QStringLiteral("SELECT CF FROM ISC WHERE CF IN (%1)").arg(marks.join(u',')), spellings);
-        for (const SqlRow& row : codes.rows)
-            found.insert(NationalValues::codeKey(row[0].toString()));
+    for (const QString& key : keys) {
+        lookup.execute({{QStringLiteral("KEY"), key}, {QStringLiteral("SMALL"), key.toLower()}});
+        if (lookup.firstValue().toInt() > 0)
+            found.insert(key);
     }
     return found;
 }
