@@ -59,6 +59,8 @@ QString nationalCell(int row, int column) {
         return row % 2 ? QStringLiteral("Sì") : QStringLiteral("No");
     case 16:
         return QStringLiteral("Via \"Roma\"; interno %1").arg(row % 50);
+    case 18: // a postcode as the register holds it
+        return QString::number(10000 + row % 90000);
     case 21:
         return QStringLiteral("iscritto%1@example.it").arg(row);
     default:

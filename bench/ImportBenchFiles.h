@@ -7,5 +7,5 @@
 // fields). Returns the path; rawTextBytes (when given) receives the size of the cells' text.
 QString nationalXlsx(int rows, qint64* rawTextBytes = nullptr);
 QString nationalCsv(int rows);
-// The text of one cell of the synthetic national file.
+// The text of one cell of the synthetic national file; every value fits the register.
 QString nationalCell(int row, int column);

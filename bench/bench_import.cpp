@@ -97,7 +97,9 @@ void fillRegister(Connection& connection) {
     importer.run(importer.plan());
 }
 
+// The plan checks every value against the columns, the run re-checks each batch's codes.
 void BM_ImportNewMembers(benchmark::State& state) {
+    state.SetLabel("baseline BM_PreparedInserts");
     for (auto _ : state) {
         state.PauseTiming();
         Connection connection(QStringLiteral("bench-import"));
@@ -105,7 +107,7 @@ void BM_ImportNewMembers(benchmark::State& state) {
         connection.connect();
         state.ResumeTiming();
         NationalImport importer(connection, membersGrid());
-        state.counters["written"] = importer.run(importer.plan());
+        state.counters["written"] = importer.run(importer.plan()).written;
     }
 }
 
@@ -113,7 +115,7 @@ void BM_PreparedInserts(benchmark::State& state) {
     const auto grid = membersGrid();
     std::vector<QVariantMap> rows;
     for (int r = 1; r < grid->rowCount(); ++r) {
-        QVariantMap params = NationalValues::importParameters(*grid, r);
+        QVariantMap params = NationalValues::importValues(*grid, r).params;
         params.insert(QStringLiteral("ID"), r);
         params.insert(QStringLiteral("MODDATA2"), QDateTime::currentDateTime());
         rows.push_back(params);
@@ -133,6 +135,7 @@ void BM_PreparedInserts(benchmark::State& state) {
 }
 
 void BM_UpdateMembers(benchmark::State& state) {
+    state.SetLabel("baseline BM_KeyedUpdates");
     for (auto _ : state) {
         state.PauseTiming();
         Connection connection(QStringLiteral("bench-update"));
@@ -142,7 +145,7 @@ void BM_UpdateMembers(benchmark::State& state) {
         std::vector<MemberKey> members = NationalUpdate::allMembers(connection);
         state.ResumeTiming();
         NationalUpdate update(connection, membersGrid(), std::move(members));
-        state.counters["written"] = update.run(update.plan());
+        state.counters["written"] = update.run(update.plan()).written;
     }
 }
 
@@ -157,8 +160,9 @@ void BM_KeyedUpdates(benchmark::State& state) {
         const auto grid = membersGrid();
         std::vector<QVariantMap> rows;
         for (size_t i = 0; i < ids.rows.size(); ++i) {
-            QVariantMap params = NationalValues::updateParameters(*grid, int(i) + 1, QString());
+            QVariantMap params = NationalValues::updateValues(*grid, int(i) + 1, QString()).params;
             params.insert(QStringLiteral("ID"), ids.rows[i][0]);
+            params.insert(QStringLiteral("CF"), ids.rows[i][1]);
             params.insert(QStringLiteral("MODDATA2"), QDate::currentDate());
             rows.push_back(params);
         }

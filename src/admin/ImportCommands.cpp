@@ -2,12 +2,12 @@
 
 #include "AdminArgs.h"
 #include "AdminCommands.h"
-#include "common/AppError.h"
 #include "data/Connection.h"
 #include "importexport/ImportFile.h"
 #include "importexport/NationalImport.h"
 #include "importexport/NationalUpdate.h"
 
+#include <QScopeGuard>
 #include <QTextStream>
 
 namespace {
@@ -15,10 +15,7 @@ namespace {
 using namespace AdminArgs;
 
 std::shared_ptr<const GridTable> loadGrid(const QString& path) {
-    const ImportFileKind kind = importFileKind(path);
-    if (kind == ImportFileKind::None)
-        throw FileError(unsupportedFileMessage(path));
-    return std::make_shared<const GridTable>(readImportFile(path, kind));
+    return std::make_shared<const GridTable>(readImportFile(path, importFileKind(path)));
 }
 
 // TAB, LF and CR inside a cell would break the one-line-per-row layout.
@@ -49,31 +46,36 @@ void printLines(const QStringList& lines) {
     out().flush();
 }
 
+// The plan's counts and the rows it leaves out or shortens, as the tab's question shows
+// them; then, unless it is a trial, the run with the members written and the exact count.
+template <typename Run, typename Plan>
+int planAndRun(Run& run, const Plan& plan, bool trial, const char* writtenCaption) {
+    out() << plan.summary() << Qt::endl;
+    printLines(plan.problemLines());
+    if (trial)
+        return kAdminOk;
+    int written = 0;
+    run.onWritten = [&](const QStringList& lines) {
+        written += int(lines.size());
+        printLines(lines);
+    };
+    run.onLeftOut = printLines;
+    // What was written before a refusal is counted as well.
+    const auto count = qScopeGuard([&] { out() << writtenCaption << written << Qt::endl; });
+    run.run(plan);
+    return kAdminOk;
+}
+
 int importMembers(Connection& connection, const std::shared_ptr<const GridTable>& grid,
                   bool trial) {
     NationalImport importer(connection, grid);
-    const NationalImportPlan plan = importer.plan();
-    out() << plan.summary() << Qt::endl;
-    printLines(plan.skippedLines(*grid));
-    if (trial)
-        return kAdminOk;
-    importer.onWritten = printLines;
-    const int written = importer.run(plan);
-    out() << "Iscritti inseriti: " << written << Qt::endl;
-    return kAdminOk;
+    return planAndRun(importer, importer.plan(), trial, "Iscritti inseriti: ");
 }
 
 int updateMembers(Connection& connection, const std::shared_ptr<const GridTable>& grid,
                   bool trial) {
     NationalUpdate update(connection, grid, NationalUpdate::allMembers(connection));
-    const NationalUpdatePlan plan = update.plan();
-    out() << plan.summary() << Qt::endl;
-    if (trial)
-        return kAdminOk;
-    update.onWritten = printLines;
-    const int written = update.run(plan);
-    out() << "Iscritti aggiornati: " << written << Qt::endl;
-    return kAdminOk;
+    return planAndRun(update, update.plan(), trial, "Iscritti aggiornati: ");
 }
 
 } // namespace

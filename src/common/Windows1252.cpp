@@ -40,3 +40,11 @@ QByteArray encodeWindows1252(const QString& text) {
     }
     return out;
 }
+
+qsizetype firstOutsideWindows1252(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (encodeChar(text[i].unicode()) < 0)
+            return i;
+    }
+    return -1;
+}

@@ -9,3 +9,7 @@
 // as "?".
 QString decodeWindows1252(const QByteArray& bytes);
 QByteArray encodeWindows1252(const QString& text);
+
+// The position of the first character of text that Windows-1252 cannot hold, or -1 when
+// the code page holds them all.
+qsizetype firstOutsideWindows1252(QStringView text);

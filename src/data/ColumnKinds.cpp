@@ -15,7 +15,7 @@ QVector<ColumnKind> ColumnKinds::of(const QSqlRecord& record) {
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField field = record.field(i);
         if (!field.tableName().isEmpty())
-            kinds[i] = table(field.tableName()).value(field.name(), ColumnKind::Plain);
+            kinds[i] = table(field.tableName()).value(field.name()).kind;
     }
     return kinds;
 }

@@ -7,7 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-const QString Connection::kLostMessage = QStringLiteral("La connessione al database si è interrotta");
+const QString Connection::kLostMessage =
+    QStringLiteral("La connessione al database si è interrotta");
 
 Connection::BusyScope::BusyScope(Connection& c) : m_connection(c) {
     if (c.onBusy)
@@ -22,7 +23,7 @@ Connection::BusyScope::~BusyScope() {
 Connection::Connection(const QString& name, QObject* parent)
     : QObject(parent), m_name(QibaseDatabase::uniqueConnectionName(name)),
       m_db(QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_name)),
-      m_kinds([this](const QString& table) { return readColumnKinds(table); }) {}
+      m_kinds([this](const QString& table) { return readColumns(table); }) {}
 
 Connection::~Connection() {
     closeHandle();
@@ -245,24 +246,35 @@ void Connection::rollback() {
     m_db.rollback(); // a failed rollback leaves nothing to undo
 }
 
-ColumnKinds::TableColumns Connection::readColumnKinds(const QString& table) {
+ColumnKinds::TableColumns Connection::columns(const QString& table) {
+    return runUnit([&] { return m_kinds.table(table); });
+}
+
+ColumnKinds::TableColumns Connection::readColumns(const QString& table) {
     // A failure raises like any statement's: a lost connection is then recovered, and
     // nothing half-read is kept.
     QSqlQuery q =
-        run(QStringLiteral("SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE "
+        run(QStringLiteral("SELECT RF.RDB$FIELD_NAME, F.RDB$FIELD_TYPE, F.RDB$FIELD_SUB_TYPE, "
+                           "F.RDB$CHARACTER_LENGTH, CS.RDB$CHARACTER_SET_NAME "
                            "FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F "
                            "ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
+                           "LEFT JOIN RDB$CHARACTER_SETS CS "
+                           "ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID "
                            "WHERE RF.RDB$RELATION_NAME = ?"),
             {table}, true);
-    constexpr int kChar = 14, kBlob = 261, kTextSubType = 1;
+    constexpr int kChar = 14, kVarchar = 37, kBlob = 261, kTextSubType = 1;
     ColumnKinds::TableColumns columns;
     while (q.next()) {
         const int type = q.value(1).toInt();
+        const bool text = type == kChar || type == kVarchar;
         const ColumnKind kind = type == kChar ? ColumnKind::FixedText
                                 : type == kBlob && q.value(2).toInt() == kTextSubType
                                     ? ColumnKind::TextBlob
                                     : ColumnKind::Plain;
-        columns.insert(q.value(0).toString().trimmed(), kind);
+        const bool hasCharset = text || kind == ColumnKind::TextBlob;
+        columns.insert(q.value(0).toString().trimmed(),
+                       ColumnInfo(kind, text ? q.value(3).toInt() : 0,
+                                  hasCharset ? q.value(4).toString().trimmed() : QString()));
     }
     if (q.lastError().isValid())
         DatabaseError::raise(q.lastError());

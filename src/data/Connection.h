@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
-
 #include <functional>
 
 // One attachment to a Firebird database through QIBASE, with the recovery rule of a lost
@@ -52,6 +51,10 @@ public:
     // Runs a statement that returns no rows; returns the number of rows it affected.
     int execute(const QString& sql, const SqlParams& params = {});
 
+    // The columns of a table with their sizes and character sets, as the database declares
+    // them (read once per table and connection).
+    ColumnKinds::TableColumns columns(const QString& table);
+
     // A statement to run many times inside the caller's unit of work (see PreparedStatement).
     PreparedStatement prepare(const QString& sql) { return PreparedStatement(m_db, sql); }
 
@@ -62,12 +65,10 @@ public:
 
     // Runs work as one unit with the lost-connection rule above. Units nest: only the
     // outermost one recovers.
-    template <typename Work>
-    auto runUnit(Work&& work) -> decltype(work());
+    template <typename Work> auto runUnit(Work&& work) -> decltype(work());
     // Runs work in one transaction, as one unit: committed when it ends, rolled back when it
     // throws. Inside a transaction already open, work simply joins it.
-    template <typename Work>
-    void runInTransaction(Work&& work);
+    template <typename Work> void runInTransaction(Work&& work);
 
     // True while a unit runs again after a lost connection. Its first run may have reached
     // the database all the same (a commit whose answer was lost on the way), so a write that
@@ -89,7 +90,7 @@ private:
     bool recover();
     void ensureAttached();
     QSqlQuery run(const QString& sql, const SqlParams& params, bool forwardOnly);
-    ColumnKinds::TableColumns readColumnKinds(const QString& table);
+    ColumnKinds::TableColumns readColumns(const QString& table);
 
     struct UnitDepth {
         explicit UnitDepth(int& depth) : m_depth(depth) { ++m_depth; }
@@ -117,8 +118,7 @@ private:
     ColumnKinds m_kinds;
 };
 
-template <typename Work>
-auto Connection::runUnit(Work&& work) -> decltype(work()) {
+template <typename Work> auto Connection::runUnit(Work&& work) -> decltype(work()) {
     if (m_unitDepth > 0)
         return work();
     UnitDepth depth(m_unitDepth);
@@ -130,14 +130,14 @@ auto Connection::runUnit(Work&& work) -> decltype(work()) {
             return work();
         } catch (const ConnectionLostError& lost) {
             if (!recover())
-                throw ConnectionAbandonedError(kLostMessage + QStringLiteral(".\n") + lost.message());
+                throw ConnectionAbandonedError(kLostMessage + QStringLiteral(".\n") +
+                                               lost.message());
             m_repeating = true;
         }
     }
 }
 
-template <typename Work>
-void Connection::runInTransaction(Work&& work) {
+template <typename Work> void Connection::runInTransaction(Work&& work) {
     if (m_inTransaction) {
         work();
         return;

@@ -2,6 +2,8 @@
 
 #include "FiscalCode.h"
 
+#include <string>
+
 namespace {
 
 // The number written by two ASCII digits, or -1.
@@ -23,6 +25,14 @@ DecodedCF failure(DecodedCF result, DecodedCF::Status status, const QString& mes
 }
 
 } // namespace
+
+int fiscalCodeDigit(QChar c) {
+    static constexpr char16_t kHomocodeLetters[] = u"LMNPQRSTUV";
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    const auto letter = std::char_traits<char16_t>::find(kHomocodeLetters, 10, c.unicode());
+    return letter ? int(letter - kHomocodeLetters) : -1;
+}
 
 DecodedCF decodeFiscalCode(const QString& code, const QDate& today) {
     DecodedCF result;

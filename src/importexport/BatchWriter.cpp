@@ -2,41 +2,61 @@
 
 #include "data/Connection.h"
 
-#include <exception>
+#include <algorithm>
+#include <optional>
 
 BatchWriter::BatchWriter(Connection& connection, QString sql, int batchRows)
     : m_connection(connection), m_sql(std::move(sql)), m_batchRows(std::max(batchRows, 1)) {}
 
-void BatchWriter::write(int rows, const Parameters& parameters, const Committed& committed,
-                        const BatchStart& batchStart) {
+bool BatchWriter::write(int rows, const Steps& steps) {
+    const auto stopRequested = [&] { return steps.stopRequested && steps.stopRequested(); };
     for (int first = 0; first < rows; first += m_batchRows) {
+        if (stopRequested())
+            return false;
         const int end = std::min(rows, first + m_batchRows);
-        int written = first;
-        std::exception_ptr failure;
+        if (steps.prepare)
+            steps.prepare(first, end);
+        Batch batch{first, {}};
+        // Kept over a retry that finds the batch committed: it stopped there.
+        std::optional<RowRefused> refusal;
         m_connection.runUnit([&] {
-            written = first;
-            failure = nullptr;
+            batch.fates.assign(size_t(end - first), Fate::Pending);
             m_connection.startTransaction();
             try {
-                if (batchStart)
-                    batchStart(m_connection, end - first);
-                PreparedStatement statement = m_connection.prepare(m_sql);
-                for (int i = first; i < end; ++i) {
-                    statement.execute(parameters(i));
-                    written = i + 1;
+                if (!steps.check || steps.check(m_connection, batch)) {
+                    refusal.reset();
+                    PreparedStatement statement = m_connection.prepare(m_sql);
+                    for (int i = first; i < end && !stopRequested(); ++i) {
+                        Fate& fate = batch.fates[size_t(i - first)];
+                        if (fate != Fate::Pending)
+                            continue;
+                        if (steps.onRow)
+                            steps.onRow(i);
+                        try {
+                            fate = statement.execute(steps.parameters(i)) > 0 ? Fate::Written
+                                                                              : Fate::LeftOut;
+                        } catch (const ConnectionLostError&) {
+                            throw;
+                        } catch (const DatabaseError& e) {
+                            refusal.emplace(i, e); // the rows before it are kept
+                            break;
+                        }
+                    }
                 }
-            } catch (const ConnectionLostError&) {
-                m_connection.rollback();
-                throw; // the unit runs the whole batch again
             } catch (...) {
-                failure = std::current_exception();
+                m_connection.rollback(); // a lost connection runs the unit again
+                throw;
             }
-            // A refused statement leaves the transaction usable: keep the rows before it.
             m_connection.commit();
         });
-        if (committed && written > first)
-            committed(first, written);
-        if (failure)
-            std::rethrow_exception(failure);
+        if (steps.committed)
+            steps.committed(batch);
+        if (refusal)
+            throw *refusal;
+        const bool unwritten = std::any_of(batch.fates.begin(), batch.fates.end(),
+                                           [](Fate f) { return f == Fate::Pending; });
+        if (stopRequested() && (unwritten || end < rows))
+            return false;
     }
+    return true;
 }

@@ -1,7 +1,6 @@
 #include "CsvReader.h"
 
 #include "ImportTextFile.h"
-#include "TextLines.h"
 #include "common/TextFile.h"
 #include "common/Windows1252.h"
 
@@ -65,45 +64,100 @@ void addField(GridTable::Builder& builder, int column, const Char* first, const 
     builder.endCell();
 }
 
-template <typename Char> GridTable splitLines(const Char* begin, const Char* end) {
-    GridTable::Builder builder;
-    builder.reserveText(end - begin); // the cells' text is never longer than the file's
-    // Every cell but a line's first follows a separator: a count that spares regrowth.
-    builder.reserveCells(std::count(begin, end, u';') + std::count(begin, end, u'\n') + 1);
-    int columns = 1;
-    forEachLine(begin, end, [&](const Char* first, const Char* last) {
-        builder.startRow();
+// Where a record's field ends the record: at the first line end, unless the field began
+// with a double quote that is still open and closes further on (a spreadsheet writes an
+// address of two lines so); a quote that never closes leaves the lines as they are.
+template <typename Char> class RecordSplitter {
+public:
+    RecordSplitter(const Char* begin, const Char* end)
+        : m_begin(begin), m_end(end), m_lastQuote(lastQuote(begin, end)) {}
+
+    GridTable split() {
+        GridTable::Builder builder;
+        builder.reserveText(m_end - m_begin); // the cells' text is never longer than the file's
+        // Every cell but a record's first follows a separator: a count that spares regrowth.
+        builder.reserveCells(std::count(m_begin, m_end, u';') + std::count(m_begin, m_end, u'\n') +
+                             1);
+        int columns = 1;
+        int line = 1;
+        for (const Char* p = m_begin; p < m_end;) {
+            builder.startRow(line);
+            p = splitRecord(builder, p, line);
+            columns = std::max(columns, builder.rowWidth());
+        }
+        return builder.finish(columns);
+    }
+
+private:
+    static const Char* lastQuote(const Char* begin, const Char* end) {
+        for (const Char* p = end; p != begin; --p) {
+            if (p[-1] == u'"')
+                return p - 1;
+        }
+        return nullptr;
+    }
+
+    // Adds the fields of the record at p; returns where the next record begins.
+    const Char* splitRecord(GridTable::Builder& builder, const Char* p, int& line) {
         int column = 0;
         bool insideQuotes = false;
-        const Char* fieldStart = first;
-        for (const Char* p = first; p != last; ++p) {
+        const Char* fieldStart = p;
+        for (; p < m_end; ++p) {
             if (*p == u'"') {
                 insideQuotes = !insideQuotes;
             } else if (*p == u';' && !insideQuotes) {
                 addField(builder, column++, fieldStart, p);
                 fieldStart = p + 1;
+            } else if (*p == u'\r' || *p == u'\n') {
+                const bool fieldGoesOn = insideQuotes && *fieldStart == u'"' && p < m_lastQuote;
+                if (!fieldGoesOn)
+                    break;
+                p = skipLineEnd(p) - 1;
+                ++line;
             }
         }
-        addField(builder, column, fieldStart, last);
-        columns = std::max(columns, builder.rowWidth());
-    });
-    return builder.finish(columns);
+        addField(builder, column, fieldStart, p);
+        ++line;
+        return skipLineEnd(p);
+    }
+
+    // Past the CR, LF or CR LF at p.
+    const Char* skipLineEnd(const Char* p) const {
+        if (p < m_end && *p++ == u'\r' && p < m_end && *p == u'\n')
+            ++p;
+        return p;
+    }
+
+    const Char* const m_begin;
+    const Char* const m_end;
+    const Char* const m_lastQuote; // no line end after it is inside a field
+};
+
+template <typename Char> GridTable splitRecords(const Char* begin, const Char* end) {
+    return RecordSplitter<Char>(begin, end).split();
 }
 
 } // namespace
 
 GridTable readCsvText(QStringView text) {
-    return splitLines(text.data(), text.data() + text.size());
+    return splitRecords(text.data(), text.data() + text.size());
 }
 
 GridTable readCsvBytes(QByteArrayView bytes) {
-    if (!isWindows1252Text(bytes))
+    switch (importTextEncoding(bytes)) {
+    case ImportTextEncoding::ByteOrderMark:
         return readCsvText(decodeTextFile(QByteArray::fromRawData(bytes.data(), bytes.size())));
-    return splitLines(bytes.data(), bytes.data() + bytes.size());
+    case ImportTextEncoding::Utf8:
+        // Plain ASCII is the same in both; only other text needs decoding first.
+        if (std::any_of(bytes.begin(), bytes.end(), [](char b) { return b & 0x80; }))
+            return readCsvText(QString::fromUtf8(bytes));
+        break;
+    case ImportTextEncoding::Windows1252:
+        break;
+    }
+    return splitRecords(bytes.data(), bytes.data() + bytes.size());
 }
 
 GridTable readCsvFile(const QString& path) {
-    GridTable table;
-    withImportFileBytes(path, [&](QByteArrayView bytes) { table = readCsvBytes(bytes); });
-    return table;
+    return readCsvBytes(readImportFileBytes(path));
 }

@@ -33,6 +33,12 @@ GridTable::GridTable(int columns, int rows)
     : m_cellStart{0}, m_rowStart{0}, m_order(size_t(std::max(rows, 1)), kEmptyRow),
       m_columns(std::max(columns, 1)) {}
 
+int GridTable::sourceLine(int row) const {
+    if (row < 0 || row >= rowCount() || m_order[size_t(row)] == kEmptyRow)
+        return 0;
+    return int(m_rowLine[m_order[size_t(row)]]);
+}
+
 QStringView GridTable::cellView(int column, int row) const {
     if (row < 0 || row >= rowCount() || column < 0)
         return {};
@@ -86,7 +92,7 @@ GridTable GridTable::withRowCount(int rows) const {
 
 GridTable GridTable::emptiedWithNumberedHeader() const {
     Builder builder;
-    builder.startRow();
+    builder.startRow(0);
     for (int c = 1; c < columnCount(); ++c)
         builder.addCell(c - 1, QString::number(c));
     std::vector<int> rows(size_t(rowCount()), -1);
@@ -100,7 +106,9 @@ GridTable::Builder::Builder() : m_table(1, 1) {
     m_table.m_order.clear();
 }
 
-int GridTable::Builder::startRow() {
+int GridTable::Builder::startRow(int line) {
+    const std::uint32_t previous = m_table.m_rowLine.empty() ? 0 : m_table.m_rowLine.back();
+    m_table.m_rowLine.push_back(line == kNextLine ? previous + 1 : std::uint32_t(line));
     m_table.m_rowStart.push_back(m_table.m_rowStart.back());
     m_rowWidth = 0;
     m_lastColumn = -1;
@@ -187,6 +195,7 @@ GridTable GridTable::Builder::finish(int columns, const std::vector<int>& gridRo
     table.m_cellStart.shrink_to_fit();
     table.m_cellColumn.shrink_to_fit();
     table.m_rowStart.shrink_to_fit();
+    table.m_rowLine.shrink_to_fit();
     m_table = GridTable(1, 1);
     m_table.m_order.clear();
     m_textUsed = 0;

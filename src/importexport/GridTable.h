@@ -22,6 +22,10 @@ public:
     int rowCount() const { return int(m_order.size()); }
     int dataRowCount() const { return rowCount() - 1; }
 
+    // The line of the file a row was read from, from 1 (a spreadsheet's row number); 0 for
+    // a row that holds nothing or was not read from a line.
+    int sourceLine(int row) const;
+
     // Out-of-range cells read as empty text.
     QStringView cellView(int column, int row) const;
     QString cell(int column, int row) const { return cellView(column, row).toString(); }
@@ -48,6 +52,7 @@ private:
     std::vector<std::uint32_t> m_cellStart;  // by cell, plus one end mark
     std::vector<std::uint32_t> m_cellColumn; // by cell, increasing within a stored row
     std::vector<std::uint32_t> m_rowStart;   // by stored row: its first cell, plus one end mark
+    std::vector<std::uint32_t> m_rowLine;    // by stored row: its line in the file
     std::vector<std::uint32_t> m_order;      // by grid row: its stored row, or kEmptyRow
     int m_columns = 0;
 };
@@ -61,8 +66,10 @@ public:
     Builder(const Builder&) = delete;
     Builder& operator=(const Builder&) = delete;
 
-    // Starts the next stored row and returns its index.
-    int startRow();
+    static constexpr int kNextLine = -1;
+    // Starts the next stored row, read from the given line of the file (kNextLine: the line
+    // after the previous row's), and returns its index.
+    int startRow(int line = kNextLine);
     void addCell(int column, QStringView text);
     // Adds text to the cell being built (started with beginCell) without a copy in between.
     void beginCell(int column);

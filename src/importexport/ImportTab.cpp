@@ -4,9 +4,11 @@
 #include "ImportFile.h"
 #include "ImportGridModel.h"
 #include "NationalImport.h"
+#include "NationalRun.h"
 #include "NationalUpdate.h"
 #include "ProgressPump.h"
 #include "appbase/AppContext.h"
+#include "common/AppError.h"
 #include "common/Prompter.h"
 #include "data/DataModule.h"
 #include "ui_ImportTab.h"
@@ -67,6 +69,7 @@ void ImportTab::connectHandlers() {
             Guard::slot([this] { bSelezionaFileClick(); }));
     connect(m_ui->bGestioneGrid, &QToolButton::clicked, this,
             Guard::slot([this] { bGestioneGridImportazione(); }));
+    connect(m_ui->bInterrompi, &QPushButton::clicked, this, [this] { bInterrompiClick(); });
     connect(m_ui->Grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { Guard::run([&] { GridMouseUp(column); }); });
 }
@@ -95,8 +98,11 @@ void ImportTab::loadFile(const QString& path) {
         m_ui->Grid->show();
     });
     const ImportFileKind kind = importFileKind(path);
-    if (kind == ImportFileKind::None)
-        return; // nothing loaded: the grid keeps what it had
+    if (kind == ImportFileKind::None) {
+        // Nothing of it is loaded, and nothing of the file before may stay to be imported.
+        showGrid(std::make_shared<const GridTable>(grid()->columnCount(), 1));
+        throw FileError(unsupportedFileMessage(path));
+    }
     try {
         showGrid(std::make_shared<const GridTable>(readShowingProgress(path, kind)));
     } catch (...) {
@@ -175,8 +181,16 @@ void ImportTab::OnClickGestioneGridImportazioneHandler(int tag) {
 
 // ---------------------------------------------------------------- national file
 
-bool ImportTab::confirm(const QString& text, const QString& summary) {
-    return m_context.prompter.question(kConfirmCaption, text + u'\n' + summary);
+bool ImportTab::confirm(const QString& text, const QString& summary, const QStringList& problems) {
+    QString question = text + u'\n' + summary;
+    if (!problems.isEmpty()) {
+        // Listed before the question, and kept there when the answer is No.
+        m_ui->MemoAggiorna->setPlainText(problems.join(u'\n'));
+        m_ui->PanelAggiornamento->setTitle(QStringLiteral("Righe da correggere"));
+        question += QStringLiteral("\nLe righe saltate e i valori non riconosciuti sono "
+                                   "elencati nel riquadro accanto alla tabella.");
+    }
+    return m_context.prompter.question(kConfirmCaption, question);
 }
 
 void ImportTab::startList(const QString& title) {
@@ -193,6 +207,7 @@ void ImportTab::appendToList(const QStringList& lines) {
 std::function<void(int)> ImportTab::progressShower() {
     return [this, done = 0](int current) mutable {
         ++done;
+        m_current = current;
         m_pump->step([&] {
             m_ui->LabelCurRow->setText(QString::number(current));
             m_ui->ProgressImportazione->setValue(done);
@@ -200,37 +215,56 @@ std::function<void(int)> ImportTab::progressShower() {
     };
 }
 
-std::function<void(const QStringList&)> ImportTab::writtenLister() {
-    return [this](const QStringList& lines) {
+void ImportTab::follow(NationalRun& run) {
+    run.onWritten = [this](const QStringList& lines) {
         m_written += int(lines.size());
         appendToList(lines);
     };
+    run.onLeftOut = [this](const QStringList& lines) { appendToList(lines); };
+    run.stopRequested = [this] { return m_stopRequested; };
 }
 
-void ImportTab::finishList(int written) {
-    m_ui->LabelMemoCount->setText(QString::number(written));
+void ImportTab::bInterrompiClick() {
+    m_stopRequested = true;
+    m_ui->bInterrompi->setEnabled(false); // heard: the run ends after the row being written
 }
 
 template <typename Work, typename Closing>
-void ImportTab::runLong(int steps, Work&& work, Closing&& closing) {
+NationalRunResult ImportTab::runLong(int steps, Work&& work, Closing&& closing) {
     m_ui->bSelezionaFile->setEnabled(false);
     m_ui->bGestioneGrid->setEnabled(false);
     m_ui->ProgressImportazione->setRange(0, std::max(steps, 1));
     m_ui->ProgressImportazione->setValue(0);
     m_ui->ProgressImportazione->show();
+    m_stopRequested = false;
+    m_current = 0;
+    m_ui->bInterrompi->setEnabled(true);
+    m_ui->bInterrompi->show();
+    m_pump->letThrough(m_ui->bInterrompi);
     const auto restore = qScopeGuard([this] {
+        m_pump->letThrough(nullptr);
+        m_ui->bInterrompi->hide();
         m_ui->ProgressImportazione->hide();
         m_ui->bSelezionaFile->setEnabled(true);
         m_ui->bGestioneGrid->setEnabled(true);
     });
+    const auto showCurrent = [this] { m_ui->LabelCurRow->setText(QString::number(m_current)); };
     m_pump->flush();
+    NationalRunResult result;
     try {
-        work();
+        result = work();
     } catch (...) {
+        showCurrent();
         Guard::run(closing); // the closing steps run after a failure too
         throw;
     }
+    if (result.stopped) {
+        showCurrent();
+        appendToList({QStringLiteral("Procedura interrotta dall'operatore: sono stati scritti "
+                                     "soltanto gli iscritti elencati sopra.")});
+    }
     closing();
+    return result;
 }
 
 void ImportTab::ImportaDaDbNazionale() {
@@ -238,26 +272,28 @@ void ImportTab::ImportaDaDbNazionale() {
     dm.ISC.checkBrowseMode(); // what the card holds is stored before the register is read
     NationalImport importer(dm.Conn, grid());
     const NationalImportPlan plan = importer.plan();
+    const QStringList problems = plan.problemLines();
     if (!confirm(QStringLiteral("Procedere con l'importazione dei nuovi iscritti?\n\nN.B. I dati "
                                 "degli iscritti già inseriti NON saranno MODIFICATI."),
-                 plan.summary()))
+                 plan.summary(), problems))
         return;
     startList(QStringLiteral("Iscritti inseriti"));
     m_ui->LabelRowCount->setText(QString::number(grid()->dataRowCount()));
     dm.openBase(dm.ISC);
     importer.onRow = progressShower();
-    importer.onWritten = writtenLister();
-    runLong(
-        int(plan.newRows.size()), [&] { importer.run(plan); },
+    follow(importer);
+    const NationalRunResult result = runLong(
+        int(plan.newRows.size()), [&] { return importer.run(plan); },
         [&] {
-            appendToList(plan.skippedLines(*grid()));
-            finishList(m_written);
+            appendToList(problems);
+            m_ui->LabelMemoCount->setText(QString::number(m_written));
             dm.openBase(dm.ISC);
             if (m_context.ContaIscritti)
                 m_context.ContaIscritti();
             dm.ISC.first();
         });
-    m_ui->LabelCurRow->setText(QString::number(grid()->dataRowCount()));
+    if (!result.stopped)
+        m_ui->LabelCurRow->setText(QString::number(grid()->dataRowCount()));
 }
 
 void ImportTab::AggiornaDaDbNazionale() {
@@ -265,20 +301,23 @@ void ImportTab::AggiornaDaDbNazionale() {
     dm.ISC.checkBrowseMode();
     NationalUpdate update(dm.Conn, grid(), shownMembers(dm.ISC));
     const NationalUpdatePlan plan = update.plan();
+    const QStringList problems = plan.problemLines();
     if (!confirm(QStringLiteral("Procedere con l'aggiornamento dati degli iscritti già "
                                 "registrati?\n\nN.B. Saranno aggiornati quei dati, che possono "
                                 "cambiare nel tempo, degli iscritti con lo stesso CF."),
-                 plan.summary()))
+                 plan.summary(), problems))
         return;
     startList(QStringLiteral("Iscritti aggiornati"));
     update.onMember = progressShower();
-    update.onWritten = writtenLister();
-    runLong(
-        int(plan.matches.size()), [&] { update.run(plan); },
+    follow(update);
+    const NationalRunResult result = runLong(
+        int(plan.matches.size()), [&] { return update.run(plan); },
         [&] {
-            finishList(m_written);
+            appendToList(problems);
+            m_ui->LabelMemoCount->setText(QString::number(m_written));
             dm.ISC.refresh(); // shows what was written, keeping the list's filter and order
             dm.ISC.first();
         });
-    m_ui->LabelCurRow->setText(QString::number(dm.ISC.recordCount()));
+    if (!result.stopped)
+        m_ui->LabelCurRow->setText(QString::number(dm.ISC.recordCount()));
 }

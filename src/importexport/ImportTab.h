@@ -9,7 +9,9 @@
 
 struct AppContext;
 class ImportGridModel;
+class NationalRun;
 class ProgressPump;
+struct NationalRunResult;
 
 namespace Ui {
 class ImportTab;
@@ -41,6 +43,8 @@ public:
 
     void ImportaDaDbNazionale();
     void AggiornaDaDbNazionale();
+    // The stop button of a running import or update.
+    void bInterrompiClick();
 
 private:
     void connectHandlers();
@@ -48,21 +52,26 @@ private:
     void showGrid(std::shared_ptr<const GridTable> table);
     void startList(const QString& title);
     void appendToList(const QStringList& lines);
-    void finishList(int written);
-    // For a run: the row or member being read goes to LabelCurRow and the steps done to
+    // For a run: the row or member being written goes to LabelCurRow and the steps done to
     // the progress bar, repainted now and then.
     std::function<void(int)> progressShower();
-    // For a run: the members it stored are listed and counted.
-    std::function<void(const QStringList&)> writtenLister();
-    bool confirm(const QString& text, const QString& summary);
-    // Runs work with the tab's commands off and the progress bar on, then the closing
-    // steps, also when work failed.
+    // For a run: the members it stored are listed and counted, the rows it left out listed,
+    // and the stop button heard.
+    void follow(NationalRun& run);
+    // Lists the plan's problems (rows left out, values not understood) and asks the
+    // question with the plan's counts.
+    bool confirm(const QString& text, const QString& summary, const QStringList& problems);
+    // Runs work with the tab's commands off, the progress bar and the stop button on, then
+    // the closing steps, also when work failed. A run that fails or is stopped leaves in
+    // LabelCurRow the row (or member) it was writing.
     template <typename Work, typename Closing>
-    void runLong(int steps, Work&& work, Closing&& closing);
+    NationalRunResult runLong(int steps, Work&& work, Closing&& closing);
 
     AppContext& m_context;
     std::unique_ptr<Ui::ImportTab> m_ui;
     ImportGridModel* m_model;
     std::unique_ptr<ProgressPump> m_pump;
     int m_written = 0;
+    int m_current = 0; // the row or member being written
+    bool m_stopRequested = false;
 };

@@ -159,6 +159,8 @@ int OfficeRoleUpdates::updateAll(const std::function<bool()>& updateMember) {
             }
         } catch (...) {
             members.setCachedUpdates(false); // puts back what was not saved
+            if (onUpdated)
+                onUpdated(0); // the one transaction wrote nothing
             throw;
         }
         members.setCachedUpdates(false);

@@ -15,7 +15,7 @@ public:
     OfficeRoleUpdates(DataModule& dm, Prompter& prompter);
 
     // Counters of the "all" variants: "k di N" for the member being read, and the number
-    // of members updated so far.
+    // of members updated so far (0 again when the save is refused: nothing was written).
     std::function<void(const QString& reading)> onReading;
     std::function<void(int updated)> onUpdated;
     // Recounts the members list (ContaIscritti) before an "all" run.

@@ -11,7 +11,7 @@ constexpr int kColumns = 3;
 
 GridTable readSendReportText(QStringView text) {
     GridTable::Builder builder;
-    builder.startRow();
+    builder.startRow(0); // the titles are not in the file
     builder.addCell(0, u"N° invio");
     builder.addCell(1, u"E-mail");
     builder.addCell(2, u"Iscritto");

@@ -119,4 +119,32 @@ bool isDateFormat(int formatId, QStringView formatCode) {
     return false;
 }
 
+int zeroPaddedDigits(QStringView formatCode) {
+    const QStringView first = formatCode.left(formatCode.indexOf(u';'));
+    if (first.isEmpty() || first.size() > 15)
+        return 0;
+    return std::all_of(first.begin(), first.end(), [](QChar c) { return c == u'0'; })
+               ? int(first.size())
+               : 0;
+}
+
+QString paddedNumberText(double value, int digits) {
+    if (digits <= 1 || !(value >= 0 && value < 1e15) || value != std::floor(value))
+        return numberText(value);
+    return QString::number(qint64(value)).rightJustified(digits, u'0');
+}
+
+CellFormat cellFormat(int formatId, QStringView formatCode) {
+    return {isDateFormat(formatId, formatCode), zeroPaddedDigits(formatCode)};
+}
+
+QString formattedNumberText(double value, const CellFormat& format, bool date1904) {
+    if (format.date) {
+        const QString text = serialDateText(value, date1904);
+        if (!text.isEmpty())
+            return text;
+    }
+    return paddedNumberText(value, format.paddedDigits);
+}
+
 } // namespace SpreadsheetValues

@@ -23,4 +23,20 @@ QString booleanText(bool value);
 // placeholders outside quoted text, escaped characters and colour or condition brackets.
 bool isDateFormat(int formatId, QStringView formatCode);
 
+// How many digits a number format pads whole numbers to with leading zeros: "00000" (a
+// postcode) gives 5; 0 for any format that is not made of zeros alone.
+int zeroPaddedDigits(QStringView formatCode);
+// A whole number from 0 up with at least that many digits ("00123"); other numbers as
+// numberText writes them.
+QString paddedNumberText(double value, int digits);
+
+// How a cell format of a workbook shows numbers.
+struct CellFormat {
+    bool date = false;
+    int paddedDigits = 0;
+};
+CellFormat cellFormat(int formatId, QStringView formatCode);
+// The text of a number cell in that format (a date system of 1904 when date1904).
+QString formattedNumberText(double value, const CellFormat& format, bool date1904);
+
 } // namespace SpreadsheetValues

@@ -135,10 +135,10 @@ std::vector<QString> readSharedStrings(ZipArchive& zip, const QString& part) {
     return strings;
 }
 
-std::vector<bool> readDateStyles(ZipArchive& zip, const QString& part) {
-    std::vector<bool> dateStyles;
+std::vector<SpreadsheetValues::CellFormat> readCellFormats(ZipArchive& zip, const QString& part) {
+    std::vector<SpreadsheetValues::CellFormat> formats;
     if (part.isEmpty() || !zip.contains(part))
-        return dateStyles;
+        return formats;
     QHash<int, QString> customFormats;
     bool inCellFormats = false;
     XmlPart xml(zip, part);
@@ -155,10 +155,10 @@ std::vector<bool> readDateStyles(ZipArchive& zip, const QString& part) {
             inCellFormats = true;
         } else if (inCellFormats && xml.isNamed("xf")) {
             const int id = xml.attribute("numFmtId").toInt();
-            dateStyles.push_back(SpreadsheetValues::isDateFormat(id, customFormats.value(id)));
+            formats.push_back(SpreadsheetValues::cellFormat(id, customFormats.value(id)));
         }
     }
-    return dateStyles;
+    return formats;
 }
 
 void decodeEscapes(QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SpreadsheetValues.h"
 #include "ZipArchive.h"
 
 #include <QString>
@@ -23,8 +24,8 @@ namespace XlsxPackage {
 XlsxWorkbook readWorkbook(ZipArchive& zip);
 // The shared strings in order.
 std::vector<QString> readSharedStrings(ZipArchive& zip, const QString& part);
-// For every cell format (the cells' "s" attribute), whether it shows a date.
-std::vector<bool> readDateStyles(ZipArchive& zip, const QString& part);
+// For every cell format (the cells' "s" attribute), how it shows numbers.
+std::vector<SpreadsheetValues::CellFormat> readCellFormats(ZipArchive& zip, const QString& part);
 // Sets text to the text of the <t> elements of a string item (<si> or <is>, the current
 // element), leaving out phonetic runs; reads up to the item's end.
 void readStringItem(XmlPart& xml, std::string_view itemElement, QString& text);

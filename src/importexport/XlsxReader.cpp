@@ -62,7 +62,7 @@ public:
     SheetReader(ZipArchive& zip, const XlsxWorkbook& workbook)
         : m_zip(zip), m_workbook(workbook),
           m_strings(XlsxPackage::readSharedStrings(zip, workbook.sharedStringsPart)),
-          m_dateStyles(XlsxPackage::readDateStyles(zip, workbook.stylesPart)) {}
+          m_formats(XlsxPackage::readCellFormats(zip, workbook.stylesPart)) {}
 
     GridTable read();
 
@@ -76,7 +76,7 @@ private:
     ZipArchive& m_zip;
     const XlsxWorkbook& m_workbook;
     std::vector<QString> m_strings;
-    std::vector<bool> m_dateStyles;
+    std::vector<SpreadsheetValues::CellFormat> m_formats;
     std::unique_ptr<XmlPart> m_xml;
     GridTable::Builder m_builder;
     CellRange m_cells;
@@ -121,7 +121,7 @@ void SheetReader::startRow() {
     m_row = row;
     m_column = -1;
     m_inRow = true;
-    m_storedRows.emplace_back(row, m_builder.startRow());
+    m_storedRows.emplace_back(row, m_builder.startRow(row + 1));
 }
 
 void SheetReader::startCell() {
@@ -189,14 +189,10 @@ QString SheetReader::cellText() const {
     const double number = m_value.toDouble(&ok);
     if (!ok)
         return m_value;
-    const bool date =
-        m_style >= 0 && size_t(m_style) < m_dateStyles.size() && m_dateStyles[size_t(m_style)];
-    if (date) {
-        const QString text = SpreadsheetValues::serialDateText(number, m_workbook.date1904);
-        if (!text.isEmpty())
-            return text;
-    }
-    return SpreadsheetValues::numberText(number);
+    const SpreadsheetValues::CellFormat format = m_style >= 0 && size_t(m_style) < m_formats.size()
+                                                     ? m_formats[size_t(m_style)]
+                                                     : SpreadsheetValues::CellFormat{};
+    return SpreadsheetValues::formattedNumberText(number, format, m_workbook.date1904);
 }
 
 // The used range: the dimension the sheet declares together with every cell it holds; an
@@ -211,7 +207,7 @@ GridTable SheetReader::finish() {
         range.include(0, 0);
     const int columns = range.lastColumn - range.firstColumn + 1;
     m_builder.shiftColumns(range.firstColumn);
-    const int header = m_builder.startRow();
+    const int header = m_builder.startRow(0);
     for (int c = 0; c < columns; ++c)
         m_builder.addCell(c, QString::number(c + 1));
     std::vector<int> gridRows{header};

@@ -2,10 +2,13 @@
 
 #include "data/Connection.h"
 #include "importexport/CsvReader.h"
+#include "importexport/ImportFile.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QMap>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <memory>
 
 // A row of the national database file: its 22 columns, empty but for the given ones.
@@ -22,12 +25,29 @@ inline std::shared_ptr<const GridTable> nationalGrid(const QStringList& rows) {
         readCsvText(QStringLiteral("1;2;3\n") + rows.join(u'\n')));
 }
 
+// The same rows written to a CSV file in UTF-8 (as spreadsheet programs save it) and
+// loaded as the import tab loads it.
+inline std::shared_ptr<const GridTable> nationalFile(const QTemporaryDir& dir,
+                                                     const QStringList& rows) {
+    const QString path = dir.filePath(QStringLiteral("nazionale.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return nullptr;
+    file.write((QStringLiteral("1;2;3\n") + rows.join(u'\n')).toUtf8());
+    file.close();
+    return std::make_shared<const GridTable>(readImportFile(path, importFileKind(path)));
+}
+
 // A fresh register on a connection of its own.
 struct RegisterFixture {
     TestDatabase db;
     Connection conn{QStringLiteral("national-test")};
 
     RegisterFixture() {
+        conn.setTarget(db.target());
+        conn.connect();
+    }
+    explicit RegisterFixture(const TestServers::Firebird& server) : db(server) {
         conn.setTarget(db.target());
         conn.connect();
     }

@@ -1,4 +1,5 @@
 #include "NationalFixture.h"
+#include "importexport/NationalImport.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -42,7 +43,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("message");
-        QTest::newRow("upper-case ending") << "g.CSV" << QByteArray("a;b") << "non è di un tipo";
+        QTest::newRow("unknown ending") << "g.ods" << QByteArray("a;b") << "non è di un tipo";
         QTest::newRow("broken workbook") << "g.xlsx" << QByteArray("PK broken") << "g.xlsx";
     }
     void importGridRefusesWhatTheTabDoesNotLoad() {
@@ -55,33 +56,51 @@ private slots:
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
     }
 
-    void importNationalTrialWritesNothingAndTheRunWritesWhatItCounted() {
+    void importGridReadsUpperCaseEndings() {
+        const Run run = admin({"import-grid", write("NAZIONALE.CSV", "a;b\n")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, "a\tb\n");
+    }
+
+    // The trial prints the counts and the rows that cannot be stored as the tab's question
+    // and list show them (the same plan); the run writes exactly what they announced.
+    void importNationalTrialShowsThePlanAndTheRunWritesIt() {
         RegisterFixture reg;
         const int before = reg.count();
-        const QString file = write(
-            "n.csv", (QStringList{"titoli", nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}}),
-                                  nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}})})
-                         .join('\n')
-                         .toUtf8());
+        const QStringList rows{
+            "titoli", nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}}),
+            nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {15, "Roma"}}),
+            nationalRow({{1, "VRDGPP80A01H501U"}, {2, "Verdi"}, {7, "31/02/2020"}})};
+        const QString file = write("n.csv", rows.join('\n').toUtf8());
+        NationalImport tab(
+            reg.conn, std::make_shared<const GridTable>(readImportFile(file, ImportFileKind::Csv)));
+        const NationalImportPlan plan = tab.plan();
+        const QString planned =
+            QStringList(QStringList{plan.summary()} + plan.problemLines()).join('\n') + '\n';
+        QCOMPARE(plan.problemLines().size(), 2);
         const QString db = reg.db.target().path;
         reg.conn.disconnect(); // the command attaches on its own
+
         const Run trial = admin({"import-national", db, file, "--prova"});
         QCOMPARE(trial.exitCode, 0);
-        QVERIFY2(trial.out.startsWith("Nuovi iscritti da inserire: 2;"), qPrintable(trial.out));
+        QCOMPARE(trial.out, planned);
         reg.conn.connect();
         QCOMPARE(reg.count(), before);
         reg.conn.disconnect();
 
         const Run run = admin({"import-national", db, file});
         QCOMPARE(run.exitCode, 0);
-        QVERIFY(run.out.endsWith("Rossi \nBianchi \nIscritti inseriti: 2\n"));
+        QCOMPARE(run.out, planned + "Rossi \nVerdi \nIscritti inseriti: 2\n");
         reg.conn.connect();
         QCOMPARE(reg.count(), before + 2);
         reg.conn.disconnect();
 
-        const Run update = admin({"import-national", db, file, "--aggiorna"});
+        const Run update = admin({"import-national", db, file, "--aggiorna", "--prova"});
         QCOMPARE(update.exitCode, 0);
-        QVERIFY(update.out.startsWith("Iscritti da aggiornare: 2;"));
+        QVERIFY2(update.out.startsWith("Iscritti da aggiornare: 2; iscritti con un codice fiscale "
+                                       "assente dal file: 0; iscritti con valori che il database "
+                                       "non può registrare (saltati): 0;"),
+                 qPrintable(update.out));
     }
 };
 

@@ -2,17 +2,23 @@
 #include "common/AppError.h"
 #include "importexport/CsvReader.h"
 #include "importexport/ImportFile.h"
+#include "importexport/ImportTextFile.h"
 #include "importexport/SendReportReader.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
+#include <atomic>
+#include <thread>
 #include <xlsxwriter.h>
 
 using Rows = QList<QStringList>;
 Q_DECLARE_METATYPE(ImportFileKind)
 
 namespace {
+
+const QString kFixtures = QStringLiteral(ZELVANO_IMPORT_FIXTURES);
 
 // The data rows of a table (row 1 to the last), each as wide as the table.
 Rows dataRows(const GridTable& table) {
@@ -49,18 +55,20 @@ class TestImportReaders : public QObject {
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
 private slots:
-    void kindComesFromTheLastFourCharacters_data() {
+    void kindComesFromTheEndingWithoutCase_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<ImportFileKind>("kind");
         QTest::newRow("xls") << "a.xls" << ImportFileKind::Spreadsheet;
         QTest::newRow("xlsx") << "a.xlsx" << ImportFileKind::Spreadsheet;
         QTest::newRow("csv") << "a.csv" << ImportFileKind::Csv;
         QTest::newRow("txt") << "a.txt" << ImportFileKind::SendReport;
-        QTest::newRow("upper-case csv") << "a.CSV" << ImportFileKind::None;
-        QTest::newRow("upper-case xlsx") << "a.XLSX" << ImportFileKind::None;
+        QTest::newRow("upper-case csv") << "NAZIONALE.CSV" << ImportFileKind::Csv;
+        QTest::newRow("upper-case xlsx") << "a.XLSX" << ImportFileKind::Spreadsheet;
+        QTest::newRow("mixed-case xls") << "a.Xls" << ImportFileKind::Spreadsheet;
+        QTest::newRow("xlsx without a dot") << "axlsx" << ImportFileKind::None;
         QTest::newRow("other") << "a.ods" << ImportFileKind::None;
     }
-    void kindComesFromTheLastFourCharacters() {
+    void kindComesFromTheEndingWithoutCase() {
         QFETCH(QString, name);
         QFETCH(ImportFileKind, kind);
         QCOMPARE(importFileKind(name), kind);
@@ -82,6 +90,13 @@ private slots:
         QTest::newRow("blanks kept, quote after a blank is text")
             << "h\n a ; \"b\" " << Rows{{"h", ""}, {" a ", " \"b\" "}};
         QTest::newRow("CR, LF and CR LF end lines") << "a\r\nb\rc\n" << Rows{{"a"}, {"b"}, {"c"}};
+        QTest::newRow("line ends inside a quoted field stay in it")
+            << "h\n\"Via Roma 3\r\nScala B\";x\n\"a\n\"\"b\"\"\";y\nz"
+            << Rows{{"h", ""}, {"Via Roma 3\r\nScala B", "x"}, {"a\n\"b\"", "y"}, {"z", ""}};
+        QTest::newRow("a quote that never closes leaves the lines apart")
+            << "h\n\"abc\nd;e" << Rows{{"h", ""}, {"abc", ""}, {"d", "e"}};
+        QTest::newRow("a quote inside a field does not join lines")
+            << "h\nPollice 12\";x\ny;\"z\"" << Rows{{"h", ""}, {"Pollice 12\";x", ""}, {"y", "z"}};
     }
     void csvSplitsAndUnquotes() {
         QFETCH(QString, text);
@@ -97,10 +112,26 @@ private slots:
         QCOMPARE(table.dataRowCount(), 2);
     }
 
+    // The operator finds a row in the file by its line, also after records of two lines.
+    void rowsRememberTheirLineInTheFile() {
+        GridTable table = readCsvText(u"h\n\"a\nb\";1\nc;2\n\n\"d\r\ne\r\nf\";3\ng;4");
+        QCOMPARE(table.dataRowCount(), 5);
+        const std::vector<int> lines{1, 2, 4, 5, 6, 9};
+        for (int row = 0; row < table.rowCount(); ++row)
+            QCOMPARE(table.sourceLine(row), lines[size_t(row)]);
+        table.sortDataRows(1);
+        QCOMPARE(table.cell(1, 1), "");
+        QCOMPARE(table.sourceLine(1), 5);
+        QCOMPARE(table.sourceLine(2), 2);
+    }
+
     void textFilesHonourTheByteOrderMark_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("Windows-1252") << QByteArray("Perch\xE8;\x80");
+        QTest::newRow("Windows-1252 that looks like UTF-8 at first")
+            << QByteArray("Perch\xE8;\x80\xC3\xA8");
         QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBFPerch\xC3\xA8;\xE2\x82\xAC");
+        QTest::newRow("UTF-8 without a mark") << QByteArray("Perch\xC3\xA8;\xE2\x82\xAC");
         QTest::newRow("UTF-16 LE mark")
             << QByteArray("\xFF\xFEP\0e\0r\0c\0h\0\xE8\0;\0\xAC\x20", 18);
         QTest::newRow("UTF-16 BE mark")
@@ -110,7 +141,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         writeBytes(path("bom.csv"), bytes);
         const GridTable table = readImportFile(path("bom.csv"), ImportFileKind::Csv);
-        QCOMPARE(headerRow(table), (QStringList{"Perchè", "€"}));
+        QCOMPARE(headerRow(table).first(), "Perchè");
+        QVERIFY(headerRow(table).at(1).startsWith("€"));
+        QCOMPARE(readImportTextFile(path("bom.csv")).left(6), "Perchè");
     }
 
     void sendReportCutsAtEveryEqualsSign() {
@@ -273,12 +306,126 @@ private slots:
     }
 
     void xlsReadsTheFirstSheetFromItsUsedRange() {
-        const QString fixture = QStringLiteral(ZELVANO_IMPORT_FIXTURES) + "/sample.xls";
+        const QString fixture = kFixtures + "/sample.xls";
         const GridTable table = readImportFile(fixture, ImportFileKind::Spreadsheet);
         QCOMPARE(headerRow(table), (QStringList{"1", "2", "3"}));
         QCOMPARE(dataRows(table), (Rows{{"CODICE FISCALE", "Numero", "Data"},
                                         {"RSSMRA85T10A562S", "2,5", "10/12/1985"},
                                         {"Perché", "12345", ""}}));
+    }
+
+    // What FreeXL leaves out: formula cells give the results the workbook was saved with, and
+    // a number format of zeros keeps a postcode's leading zeros.
+    void xlsGivesFormulaResultsAndZeroPaddedNumbers() {
+        const GridTable table =
+            readImportFile(kFixtures + "/formulas.xls", ImportFileKind::Spreadsheet);
+        QCOMPARE(dataRows(table),
+                 (Rows{{"Codice", "CAP", "Nome", "Totale", "Nascita"},
+                       {"rssmra85t10a562s", "02010", "NICOLÒ", "4020", "10/12/1985"},
+                       {"RSSMRA85T10A562S", "02015", "VERO", "#DIV/0!", "12345"}}));
+    }
+
+    void damagedCompoundFilesEndInTime_data() {
+        QTest::addColumn<int>("fatEntry"); // the entry of the allocation table made to loop
+        QTest::addColumn<quint32>("value");
+        QTest::newRow("directory chain pointing at itself") << 1 << quint32(1);
+        QTest::newRow("workbook chain back to its start") << 12 << quint32(2);
+        QTest::newRow("sector beyond the file") << 2 << quint32(9999);
+    }
+    void damagedCompoundFilesEndInTime() {
+        QFETCH(int, fatEntry);
+        QFETCH(quint32, value);
+        QFile fixture(kFixtures + "/formulas.xls");
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        QByteArray bytes = fixture.readAll();
+        qToLittleEndian(value, bytes.data() + 512 + 4 * fatEntry); // the table's first sector
+        writeBytes(path("damaged.xls"), bytes);
+        QElapsedTimer timer;
+        timer.start();
+        try {
+            readImportFile(path("damaged.xls"), ImportFileKind::Spreadsheet);
+        } catch (const FileError&) {
+        }
+        QVERIFY(timer.elapsed() < 5000);
+    }
+
+    void xlsxKeepsTheZerosOfItsNumberFormat() {
+        const QString file = path("zeros.xlsx");
+        lxw_workbook* book = workbook_new(file.toUtf8().constData());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        lxw_format* five = workbook_add_format(book);
+        format_set_num_format(five, "00000");
+        lxw_format* whole = workbook_add_format(book);
+        format_set_num_format(whole, "0");
+        worksheet_write_number(sheet, 0, 0, 2010, five);
+        worksheet_write_number(sheet, 0, 1, 123456, five);
+        worksheet_write_number(sheet, 0, 2, 2.5, five);
+        worksheet_write_number(sheet, 0, 3, 7, whole);
+        worksheet_write_number(sheet, 0, 4, 2010, nullptr);
+        QCOMPARE(workbook_close(book), LXW_NO_ERROR);
+        const GridTable table = readImportFile(file, ImportFileKind::Spreadsheet);
+        QCOMPARE(dataRows(table), (Rows{{"02010", "123456", "2,5", "7", "2010"}}));
+    }
+
+    // An ".xls" that is really .xlsx (and the other way round) is read by what it holds.
+    void theContentChoosesTheReader_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("source"); // "xlsx" written here, or a fixture
+        QTest::newRow(".xlsx content named .xls") << "pacchetto.xls"
+                                                  << "xlsx";
+        QTest::newRow(".xlsx content named .CSV") << "pacchetto.CSV"
+                                                  << "xlsx";
+        QTest::newRow(".xls content named .xlsx") << "vecchio.xlsx"
+                                                  << "/formulas.xls";
+    }
+    void theContentChoosesTheReader() {
+        QFETCH(QString, name);
+        QFETCH(QString, source);
+        if (source == "xlsx") {
+            writeZip(path(name), minimalXlsx("<sheetData><row><c t=\"inlineStr\"><is><t>Codice</t>"
+                                             "</is></c></row></sheetData>"));
+        } else {
+            QFile::remove(path(name));
+            QVERIFY(QFile::copy(kFixtures + source, path(name)));
+        }
+        const GridTable table = readImportFile(path(name), importFileKind(path(name)));
+        QCOMPARE(table.cell(0, 1), "Codice");
+    }
+
+    // A file cut short on a network share while it is read gives its text or an error, and
+    // never brings the program down (a mapped file that shrinks faults on the next read).
+    void aFileCutShortWhileReadIsNoCrash() {
+        const QString file = path("tagliato.csv");
+        const QByteArray content =
+            QByteArray("RSSMRA85T10A562S;Rossi;Mario;\"Via Roma 3\"\n").repeated(100000);
+        writeBytes(file, content);
+        std::atomic<bool> done = false;
+        std::thread cutter([&] {
+            while (!done) {
+                QFile f(file);
+                if (f.open(QIODevice::ReadWrite)) {
+                    f.resize(content.size() / 3);
+                    f.flush();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    f.resize(0);
+                    f.write(content);
+                    f.flush();
+                }
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        int reads = 0;
+        while (timer.elapsed() < 1500) {
+            try {
+                readImportFile(file, ImportFileKind::Csv);
+            } catch (const FileError&) {
+            }
+            ++reads;
+        }
+        done = true;
+        cutter.join();
+        QVERIFY(reads > 0);
     }
 
     void failedReadLeavesTheGridAsItWas_data() {

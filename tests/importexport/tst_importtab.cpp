@@ -1,9 +1,11 @@
 #include "../app/ShellRig.h"
 #include "NationalFixture.h"
+#include "importexport/ImportFile.h"
 #include "importexport/ImportTab.h"
 #include "ui_ImportTab.h"
 
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QTest>
 
 // The import tab in the real main window, logged in as an administrator.
@@ -43,7 +45,7 @@ private slots:
         rig.reset();
     }
 
-    void loadsCountsAndKeepsTheGridForAnUnknownEnding() {
+    void loadsCountsAndClearsTheGridForAnUnknownEnding() {
         QVERIFY(!ui().bGestioneGrid->isEnabled());
         load(writeFile("tre.csv", "t1;t2\na;b\nc;d\n"));
         QCOMPARE(ui().LabelRowCount->text(), "2");
@@ -52,9 +54,20 @@ private slots:
         QCOMPARE(ui().Grid->model()->headerData(1, Qt::Horizontal).toString(), "t2");
 
         load(writeFile("altro.CSV", "x;y\n1;2\n3;4\n5;6\n"));
-        QCOMPARE(tab->grid()->dataRowCount(), 2);
-        QCOMPARE(tab->grid()->cell(0, 1), "a");
-        QCOMPARE(ui().LabelRowCount->text(), "2");
+        QCOMPARE(tab->grid()->dataRowCount(), 3);
+        QCOMPARE(tab->grid()->cell(0, 1), "1");
+        QCOMPARE(ui().LabelRowCount->text(), "3");
+
+        // Nothing of the file before may stay to be imported by mistake.
+        load(writeFile("altro.ods", "x;y\n1;2\n"));
+        QCOMPARE(rig->prompter.last().kind, FakePrompter::Kind::Error);
+        QCOMPARE(rig->prompter.last().text, unsupportedFileMessage(rig->dir.filePath("altro.ods")));
+        QCOMPARE(tab->grid()->dataRowCount(), 0);
+        QCOMPARE(ui().LabelRowCount->text(), "0");
+        QCOMPARE(ui().LabelCurRow->text(), "0");
+        QCOMPARE(ui().LabelMemoCount->text(), "...");
+        ui().bGestioneGrid->click();
+        QCOMPARE(rig->prompter.last().text, "Seleziona il file XLS o CSV da cui importare i dati.");
     }
 
     void aFailedReadIsReportedAndEmptiesTheGrid() {
@@ -112,6 +125,92 @@ private slots:
         QCOMPARE(ui().LabelMemoCount->text(), "2");
         QVERIFY(ui().MemoAggiorna->toPlainText().startsWith("Rossi Mario\nBianchi Lara\n- riga 1"));
         QVERIFY(rig->dm->ISC.locate({"CF"}, {"BNCLRA70C45F205V"}));
+    }
+
+    void rowsThatCannotBeStoredAreListedBeforeTheQuestion() {
+        const int before = members();
+        load(writeFile(
+            "nazionale.csv",
+            (QStringList{"1;2;3", nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}}),
+                         nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {15, "Roma"}}),
+                         nationalRow({{1, "VRDGPP80A01H501U"}, {2, "Verdi"}, {4, "10-12-1985"}})})
+                .join('\n')
+                .toUtf8()));
+        rig->prompter.answerText("IMPORTA iscritti dal database nazionale");
+        rig->prompter.answerNo();
+        ui().bGestioneGrid->click();
+        const QString question = rig->prompter.last().text;
+        QVERIFY2(question.contains("Nuovi iscritti da inserire: 2;") &&
+                     question.contains("non può registrare (saltate): 1;") &&
+                     question.contains("valori non riconosciuti (il campo resta vuoto): 1."),
+                 qPrintable(question));
+        QCOMPARE(ui().PanelAggiornamento->title(), "Righe da correggere");
+        const QStringList listed = ui().MemoAggiorna->toPlainText().split('\n');
+        QCOMPARE(listed.size(), 2);
+        QVERIFY(
+            listed[0].startsWith("- riga 2 (riga 3 del file), Provincia di residenza: \"Roma\""));
+        QVERIFY(listed[1].startsWith("- riga 3 (riga 4 del file), Data di nascita:"));
+        QCOMPARE(members(), before);
+
+        rig->prompter.answerText("IMPORTA iscritti dal database nazionale");
+        rig->prompter.answerYes();
+        ui().bGestioneGrid->click();
+        QCOMPARE(members(), before + 2);
+        QCOMPARE(ui().LabelMemoCount->text(), "2");
+        QCOMPARE(ui().MemoAggiorna->toPlainText(),
+                 (QStringList{"Rossi ", "Verdi "} + listed).join('\n'));
+    }
+
+    void theStopButtonEndsTheRunKeepingWhatWasWritten() {
+        const int before = members();
+        QStringList rows{"1;2;3"};
+        for (int i = 0; i < 3000; ++i)
+            rows << nationalRow({{1, QStringLiteral("RSSMR%1T10A562").arg(i, 4, 10, QChar(u'0'))},
+                                 {2, QString::number(i + 1)}});
+        load(writeFile("lungo.csv", rows.join('\n').toUtf8()));
+        int clickedAt = 0;
+        int repaints = 0;
+        connect(ui().ProgressImportazione, &QProgressBar::valueChanged, this, [&](int done) {
+            if (clickedAt || ++repaints < 3) // after a few rows
+                return;
+            QVERIFY(!ui().bInterrompi->isHidden());
+            clickedAt = done;
+            QTest::mouseClick(ui().bInterrompi, Qt::LeftButton); // as the operator clicks it
+        });
+        rig->prompter.answerText("IMPORTA iscritti dal database nazionale");
+        rig->prompter.answerYes();
+        ui().bGestioneGrid->click();
+        QVERIFY(clickedAt > 0 && clickedAt < 3000);
+        QCOMPARE(members(), before + clickedAt);
+        QCOMPARE(ui().LabelMemoCount->text(), QString::number(clickedAt));
+        QCOMPARE(ui().LabelCurRow->text(), QString::number(clickedAt));
+        const QStringList listed = ui().MemoAggiorna->toPlainText().split('\n');
+        QCOMPARE(listed.size(), clickedAt + 1);
+        QCOMPARE(listed[clickedAt - 1], QString::number(clickedAt) + " ");
+        QVERIFY(listed.last().startsWith("Procedura interrotta dall'operatore"));
+        QVERIFY(ui().bInterrompi->isHidden());
+    }
+
+    void aRefusedRowLeavesTheCounterOnIt() {
+        Connection& conn = rig->dm->Conn;
+        conn.execute("ALTER TABLE ISC ADD CONSTRAINT UQ_ISC_NUM UNIQUE (NUM)");
+        const int before = members();
+        load(writeFile(
+            "nazionale.csv",
+            (QStringList{"1;2;3", nationalRow({{1, "RSSMRA85T10A562S"}, {2, "Rossi"}, {8, "A1"}}),
+                         nationalRow({{1, "BNCLRA70C45F205V"}, {2, "Bianchi"}, {8, "A1"}}),
+                         nationalRow({{1, "VRDGPP80A01H501U"}, {2, "Verdi"}})})
+                .join('\n')
+                .toUtf8()));
+        rig->prompter.answerText("IMPORTA iscritti dal database nazionale");
+        rig->prompter.answerYes();
+        ui().bGestioneGrid->click();
+        QCOMPARE(rig->prompter.last().kind, FakePrompter::Kind::Error);
+        QVERIFY2(rig->prompter.last().text.contains("riga 2 (riga 3 del file), N° iscrizione"),
+                 qPrintable(rig->prompter.last().text));
+        QCOMPARE(ui().LabelCurRow->text(), "2");
+        QCOMPARE(ui().LabelMemoCount->text(), "1");
+        QCOMPARE(members(), before + 1);
     }
 
     void updateWalksTheListedMembers() {

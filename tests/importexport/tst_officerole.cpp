@@ -136,6 +136,29 @@ private slots:
         QCOMPARE(rig.dm.ISC.value("ID").toInt(), 14);
     }
 
+    // The members are saved in one transaction: refused, it wrote none of them.
+    void aRefusedSaveOfAllCountsNothingUpdated_data() {
+        QTest::addColumn<bool>("office");
+        QTest::newRow("office") << true;
+        QTest::newRow("role") << false;
+    }
+    void aRefusedSaveOfAllCountsNothingUpdated() {
+        QFETCH(bool, office);
+        Rig rig;
+        rig.dm.Conn.execute("ALTER TABLE ISC ADD CONSTRAINT CK_PROVA CHECK (UFF IS NULL AND "
+                            "(RUOLO IS NULL OR RUOLO <> 'T.I.'))");
+        rig.show(11);
+        int updated = -1;
+        rig.updates.onUpdated = [&](int count) { updated = count; };
+        rig.prompter.answerYes();
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, office ? rig.updates.updateOfficeOfAll()
+                                                       : rig.updates.updateRoleOfAll());
+        QCOMPARE(updated, 0);
+        QVERIFY(rig.stored(11, "UFF").isNull());
+        QVERIFY(rig.stored(11, "RUOLO").isNull());
+        QCOMPARE(rig.dm.ISC.value("ID").toInt(), 11);
+    }
+
     void roleOfTheMemberShownNeedsAQualification() {
         Rig rig;
         rig.show(14);
