@@ -219,6 +219,8 @@ void LoginController::bReimpostaClick() {
 }
 
 void LoginController::bCloseConnClick() {
+    if (m_window.refuseWhileBusy(QStringLiteral("chiudere la connessione")))
+        return;
     AppContext& ctx = m_window.context();
     Ui::TfMain& ui = m_window.ui();
     bReimpostaClick();

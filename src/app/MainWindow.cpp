@@ -225,8 +225,24 @@ void MainWindow::scaleBy(int numerator, int denominator) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (refuseWhileBusy(QStringLiteral("chiudere il programma"))) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
+}
+
+bool MainWindow::refuseWhileBusy(const QString& what) {
+    for (const ShellModule* module : m_modules) {
+        const QString reason = module->busyReason();
+        if (reason.isEmpty())
+            continue;
+        m_prompter.warning(QStringLiteral("Zelva: operazione in corso"),
+                           QStringLiteral("Impossibile %1 ora: %2").arg(what, reason));
+        return true;
+    }
+    return false;
 }
 
 void MainWindow::FormClose() {
@@ -236,6 +252,8 @@ void MainWindow::FormClose() {
 // ---------------------------------------------------------------- commands
 
 void MainWindow::Esci1Click() {
+    if (refuseWhileBusy(QStringLiteral("chiudere il programma")))
+        return;
     if (m_login)
         m_login->bCloseConnClick();
     close();

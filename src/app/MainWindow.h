@@ -53,6 +53,10 @@ public:
     void showConnectionClosed();
     void showConnectionOpen(bool local, const QString& where = {});
 
+    // True after telling the operator, with the reason a module gives, that what (the
+    // logout, the closing) cannot happen now; false when no module is busy.
+    bool refuseWhileBusy(const QString& what);
+
     // The handler of every failure no operation caught.
     void ApplicationEventsException(const std::exception& error);
 

@@ -14,4 +14,7 @@ public:
     virtual void applyProfile(const QString& level) { Q_UNUSED(level); }
     // After the connection is closed.
     virtual void onLogout() {}
+    // Why the program cannot log out or close now (work under way that needs the
+    // connection, such as a send); empty when it can.
+    virtual QString busyReason() const { return {}; }
 };

@@ -5,10 +5,10 @@
 #include "mail/MailAccountsSection.h"
 #include "mail/MailInstallation.h"
 #include "mail/MailModule.h"
-#include "mail/TfMail.h"
+#include "mail/MailComposer.h"
 #include "support/TestServers.h"
 #include "ui_ArchiveTab.h"
-#include "ui_TfMail.h"
+#include "ui_MailComposer.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -84,14 +84,14 @@ public:
     }
 
     // Presses "E-mail..." and returns the composer it opened (null when none).
-    TfMail* openComposer() {
+    MailComposer* openComposer() {
         shell.window->findChild<QAbstractButton*>("bApriFormMail")->click();
         return module->composer();
     }
     // Selects the members and opens the composer with a subject and a message.
-    TfMail* compose(const QList<int>& ids, const QString& subject, const QString& message) {
+    MailComposer* compose(const QList<int>& ids, const QString& subject, const QString& message) {
         select(ids);
-        TfMail* mail = openComposer();
+        MailComposer* mail = openComposer();
         if (mail) {
             mail->ui().eOggetto->setText(subject);
             mail->ui().Msg->setPlainText(message);

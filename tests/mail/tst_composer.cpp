@@ -18,8 +18,8 @@ class TestComposer : public QObject {
     std::unique_ptr<ComposerRig> rig;
     FakePrompter& prompter() { return rig->shell.prompter; }
 
-    TfMail* composerOn(const QString& text) {
-        TfMail* mail = rig->compose({1, 4}, "Oggetto", text);
+    MailComposer* composerOn(const QString& text) {
+        MailComposer* mail = rig->compose({1, 4}, "Oggetto", text);
         prompter().clear();
         return mail;
     }
@@ -50,7 +50,7 @@ private slots:
 
     void recipientsAreTheSelectedValidAddresses() {
         rig->select({3, 1, 2, 4});
-        TfMail* mail = rig->openComposer();
+        MailComposer* mail = rig->openComposer();
         QVERIFY(mail);
         // In the order of the selection, which follows the rows.
         QCOMPARE(ComposerRig::lines(mail->ui().MemoMailList),
@@ -65,7 +65,7 @@ private slots:
     }
 
     void enterTypesABreakTagAndTheCountFollows() {
-        TfMail* mail = composerOn("Cara collega ti scrivo");
+        MailComposer* mail = composerOn("Cara collega ti scrivo");
         QPlainTextEdit* editor = mail->ui().Msg;
         QTextCursor cursor = editor->textCursor();
         cursor.setPosition(12);
@@ -77,7 +77,7 @@ private slots:
     }
 
     void boldWrapsPlainTextOnly() {
-        TfMail* mail = composerOn("Ciao<br>a tutti");
+        MailComposer* mail = composerOn("Ciao<br>a tutti");
         QPlainTextEdit* editor = mail->ui().Msg;
         selectText(editor, 2, 9);
         mail->ui().bBold->click();
@@ -92,7 +92,7 @@ private slots:
     }
 
     void signatureOfTheActiveAccount() {
-        TfMail* mail = composerOn("Testo");
+        MailComposer* mail = composerOn("Testo");
         rig->shell.ui().eMailMemoFirma->clear();
         mail->ui().bAggiungiFirma->click();
         QCOMPARE(prompter().last().text,
@@ -110,7 +110,7 @@ private slots:
         picture.write(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQ"
                                              "VR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
         picture.close();
-        TfMail* mail = composerOn(QString("<p>Ciao <B>a tutti</B></p><img src=\"%1\"><img "
+        MailComposer* mail = composerOn(QString("<p>Ciao <B>a tutti</B></p><img src=\"%1\"><img "
                                           "src=\"https://zelva.example/x.png\">")
                                       .arg(QUrl::fromLocalFile(picture.fileName()).toString()));
         mail->ui().bHTML->click();
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, password);
         rig->useServer("127.0.0.1", 1, "utente", password, QString());
-        TfMail* mail = composerOn(message);
+        MailComposer* mail = composerOn(message);
         mail->ui().eOggetto->setText(subject);
         for (QAbstractButton* send : {static_cast<QAbstractButton*>(mail->ui().bInviaLento),
                                       static_cast<QAbstractButton*>(mail->ui().bInvia)}) {
@@ -175,7 +175,7 @@ private slots:
 
     void answeringNoSendsNothing() {
         rig->useServer("127.0.0.1", 1, "utente", "pw", QString());
-        TfMail* mail = composerOn("Testo");
+        MailComposer* mail = composerOn("Testo");
         prompter().answerNo();
         mail->ui().bInviaLento->click();
         QCOMPARE(prompter().last().text, QString("Inviare l'e-mail ai 2 iscritti selezionati?"));
@@ -185,7 +185,7 @@ private slots:
 
     void reportsOfTheSameMinuteAreBothKept() {
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 5)));
-        TfMail* mail = composerOn("Testo");
+        MailComposer* mail = composerOn("Testo");
         mail->ui().eOggetto->setText("Novità dell'ufficio");
         mail->ui().MemoInviate->setPlainText("mario.rossi@example.org\nnessuno@example.org");
         mail->ui().MemoNonInviate->setPlainText("Ada.Neri@Example.org");
@@ -211,7 +211,7 @@ private slots:
     }
 
     void savedReportsOpenWithTheDesktop() {
-        TfMail* mail = composerOn("Testo");
+        MailComposer* mail = composerOn("Testo");
         prompter().answerText(rig->reportFolder() + "/x.txt");
         mail->ui().bStampaMailInviate->click();
         QCOMPARE(prompter().last().caption,
@@ -230,7 +230,7 @@ private slots:
         rig->exec(
             "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (2, CURRENT_TIMESTAMP, 'Secondo', ?)",
             {"riga 1\r\nriga 2\r\n"});
-        TfMail* mail = composerOn("");
+        MailComposer* mail = composerOn("");
         mail->ui().bRicaricaUltimaMail->click();
         QCOMPARE(mail->ui().eOggetto->text(), QString("Secondo"));
         QCOMPARE(mail->ui().Msg->toPlainText(), QString("riga 1\nriga 2"));
@@ -247,7 +247,7 @@ private slots:
 
         prompter().answerYes();
         rig->select({1});
-        TfMail* mail = rig->openComposer();
+        MailComposer* mail = rig->openComposer();
         QVERIFY(prompter().last().text.contains("iscritti non l'hanno ancora ricevuta"));
         QCOMPARE(mail->ui().eOggetto->text(), QString("Assemblea"));
         QCOMPARE(mail->ui().Msg->toPlainText(), QString("<p>ordine del giorno</p>"));

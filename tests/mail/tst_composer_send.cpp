@@ -67,7 +67,7 @@ private slots:
         QFETCH(QList<int>, refused);
         startWithMembers(200, refused);
         const MailDrop drop(smtp->mailDir);
-        TfMail* mail = rig->compose(range(1, 200), "Novità sul contratto", "<p>Cari colleghi,</p>");
+        MailComposer* mail = rig->compose(range(1, 200), "Novità sul contratto", "<p>Cari colleghi,</p>");
         prompter().answerYes();
         mail->ui().bInvia->click();
         QCOMPARE(prompter().calls().first().text,
@@ -127,7 +127,7 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(attachmentBytes) == attachmentBytes.size());
         f.close();
         const MailDrop drop(smtp->mailDir);
-        TfMail* mail = rig->compose(range(1, 5), "L’assemblea", "<p>Dell’ordine del giorno</p>");
+        MailComposer* mail = rig->compose(range(1, 5), "L’assemblea", "<p>Dell’ordine del giorno</p>");
         mail->ui().LabelAllegato->setText(attachment);
         prompter().answerYes();
         mail->ui().bInviaLento->click();
@@ -184,7 +184,7 @@ private slots:
         startWithMembers(5);
         rig->useServer("127.0.0.1", server.port(), smtp->user, smtp->password, server.caFile());
         const MailDrop drop(server.mailDir());
-        QPointer<TfMail> mail = rig->compose(range(1, 5), "Sciopero", "<p>Adesione</p>");
+        QPointer<MailComposer> mail = rig->compose(range(1, 5), "Sciopero", "<p>Adesione</p>");
         bool interrupted = false;
         connect(mail->ui().MemoInviate, &QPlainTextEdit::textChanged, mail, [&] {
             if (interrupted || ComposerRig::lines(mail->ui().MemoInviate).size() != 2)
@@ -245,7 +245,7 @@ private slots:
         startWithMembers(3);
         rig->shell.ui().eMailPsw->setText("sbagliata");
         const MailDrop drop(smtp->mailDir);
-        TfMail* mail = rig->compose(range(1, 3), "Oggetto", "Testo");
+        MailComposer* mail = rig->compose(range(1, 3), "Oggetto", "Testo");
         prompter().answerYes();
         (oneByOne ? mail->ui().bInviaLento : mail->ui().bInvia)->click();
         QVERIFY(drop.newMessages().isEmpty());
@@ -263,7 +263,7 @@ private slots:
         startWithMembers(1);
         rig->useServer(smtp->host, smtp->port, smtp->user, smtp->password, QString());
         const MailDrop drop(smtp->mailDir);
-        TfMail* mail = rig->compose({1}, "Oggetto", "Testo");
+        MailComposer* mail = rig->compose({1}, "Oggetto", "Testo");
         prompter().answerYes();
         mail->ui().bInvia->click();
         QVERIFY(drop.newMessages().isEmpty());

@@ -1,0 +1,487 @@
+// The composer's two sends, their resumption, the checks before a send, the archive
+// registration and the end of a send.
+#include "BulkSend.h"
+#include "MailArchive.h"
+#include "MailComposer.h"
+#include "MailInstallation.h"
+#include "RecipientList.h"
+#include "SendReport.h"
+#include "SendSummary.h"
+#include "appbase/AppContext.h"
+#include "appbase/Settings.h"
+#include "common/Clock.h"
+#include "common/Prompter.h"
+#include "common/Windows1252.h"
+#include "data/DataModule.h"
+#include "ui_MailComposer.h"
+#include "widgets/Guard.h"
+#include "widgets/WaitCursor.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSet>
+
+namespace {
+
+const QString kRequiredCaption = QStringLiteral("Zelva: verifica campi obbligatori");
+const QString kConfirmCaption = QStringLiteral("Zelva: richiesta di conferma");
+const QString kSendCaption = QStringLiteral("Zelva: verifica invio e-mail");
+// Subjects and attachment names longer than the archive's columns cannot be registered.
+constexpr int kSubjectLimit = 100;
+constexpr int kAttachmentNameLimit = 150;
+// Invalid recipient lines named one by one in the warning; the others counted.
+constexpr int kInvalidLinesShown = 10;
+
+// A send stopped before anything went out, for a reason the operator is told at its end.
+class SendStopped : public AppError {
+public:
+    using AppError::AppError;
+};
+
+// The archive keeps texts in Windows-1252: the first character it cannot hold, if any.
+std::optional<QString> firstUnarchivable(const QString& text) {
+    if (decodeWindows1252(encodeWindows1252(text)) == text)
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString c = text.mid(i, length);
+        if (decodeWindows1252(encodeWindows1252(c)) != c)
+            return c;
+        i += length - 1;
+    }
+    return std::nullopt;
+}
+
+QString straightQuotes(QString text) {
+    return text.replace(QChar(0x2019), u'\'');
+}
+
+QString invalidLinesText(const QStringList& invalid) {
+    QStringList shown = invalid.mid(0, kInvalidLinesShown);
+    if (invalid.size() > kInvalidLinesShown)
+        shown << QStringLiteral("... e altre %1.").arg(invalid.size() - kInvalidLinesShown);
+    return QStringLiteral("queste righe della lista non sono indirizzi e-mail validi "
+                          "(correggile o eliminale):\n") +
+           shown.join(u'\n');
+}
+
+QString megabytes(qint64 bytes) {
+    return QLocale().toString(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
+}
+
+// Refuses a message larger than the server takes (0: the server states no limit).
+void checkMessageSize(qint64 size, const std::optional<qint64>& limit) {
+    if (!limit || *limit == 0 || size <= *limit)
+        return;
+    throw SendStopped(QStringLiteral("Invio non eseguito: il messaggio, con l'allegato, misura %1 "
+                                     "e supera i %2 che il server accetta. Nessuna e-mail è "
+                                     "stata inviata.")
+                          .arg(megabytes(size), megabytes(*limit)));
+}
+
+QString capitalized(QString text) {
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the common start
+
+bool MailComposer::checkCredentials() {
+    const MailAccount account = m_account();
+    if (!account.user.isEmpty() && !account.password.isEmpty())
+        return true;
+    m_context.prompter.warning(
+        QStringLiteral("Zelva: verifica account"),
+        QStringLiteral("Impossibile procedere all'invio: mancano le credenziali dell'account."));
+    return false;
+}
+
+// Everything is checked before anything is sent or registered.
+bool MailComposer::commonStart() {
+    m_ui->LabelTempoTrascorso->setText(QStringLiteral("0"));
+    if (!checkCredentials())
+        return false;
+    QString problem = missingOrUnusable();
+    if (problem.isEmpty())
+        problem = attachmentProblem();
+    if (!problem.isEmpty()) {
+        m_context.prompter.warning(kRequiredCaption,
+                                   QStringLiteral("Impossibile procedere all'invio: ") + problem);
+        return false;
+    }
+    return confirmSend();
+}
+
+// What the subject, the message and the recipient list lack, or hold that cannot be sent
+// or archived; empty when nothing.
+QString MailComposer::missingOrUnusable() const {
+    const QString subject = m_ui->eOggetto->text();
+    if (subject.isEmpty())
+        return QStringLiteral("manca l'oggetto del messaggio.");
+    if (m_ui->Msg->toPlainText().isEmpty())
+        return QStringLiteral("manca il messaggio.");
+    if (recipientLines().isEmpty())
+        return QStringLiteral("la lista delle e-mail da inviare è vuota.");
+    if (subject.size() > kSubjectLimit)
+        return QStringLiteral("l'oggetto supera i %1 caratteri che l'archivio può registrare.")
+            .arg(kSubjectLimit);
+    if (const auto c =
+            firstUnarchivable(subject + messageText() + m_ui->MemoMailList->toPlainText()))
+        return QStringLiteral("il carattere \"%1\" non può essere registrato nell'archivio delle "
+                              "e-mail.")
+            .arg(*c);
+    if (const QStringList invalid = RecipientList::invalidLines(recipientLines());
+        !invalid.isEmpty())
+        return invalidLinesText(invalid);
+    return {};
+}
+
+// An attachment the archive cannot register, or that cannot be read; empty when none.
+QString MailComposer::attachmentProblem() const {
+    const QString path = m_ui->LabelAllegato->text();
+    if (path.isEmpty())
+        return {};
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable())
+        return QStringLiteral("l'allegato \"%1\" non esiste più o non è leggibile.").arg(path);
+    const QString name = file.fileName();
+    if (name.size() > kAttachmentNameLimit)
+        return QStringLiteral("il nome dell'allegato supera i %1 caratteri che l'archivio può "
+                              "registrare.")
+            .arg(kAttachmentNameLimit);
+    if (const auto c = firstUnarchivable(name))
+        return QStringLiteral("il nome dell'allegato contiene il carattere \"%1\", che l'archivio "
+                              "delle e-mail non può registrare.")
+            .arg(*c);
+    return {};
+}
+
+// The question before a send; a message that may already have arrived by a send whose
+// outcome is unknown is not sent again without saying so.
+bool MailComposer::confirmSend() {
+    if (!m_uncertainSend.isEmpty() && m_uncertainSend == fingerprint())
+        return m_context.prompter.question(
+            kConfirmCaption,
+            QStringLiteral("Questa e-mail potrebbe essere già arrivata ai destinatari: l'ultimo "
+                           "invio si è interrotto dopo la consegna del testo al server, senza "
+                           "la sua risposta. Inviarla di nuovo a tutta la lista?"));
+    const QString count = m_ui->LabelSel->text();
+    return m_context.prompter.question(
+        kConfirmCaption,
+        count == QLatin1String("1")
+            ? QStringLiteral("Inviare l'e-mail all'iscritto selezionato?")
+            : QStringLiteral("Inviare l'e-mail ai %1 iscritti selezionati?").arg(count));
+}
+
+QString MailComposer::fingerprint() const {
+    return m_ui->eOggetto->text() + u'\x1f' + messageText() + u'\x1f' +
+           recipientLines().join(u'\n');
+}
+
+// ---------------------------------------------------------------- the three sends
+
+void MailComposer::bInviaClick() {
+    if (!commonStart())
+        return;
+    runSend([this] {
+        const MailAccount account = m_account();
+        const std::unique_ptr<SmtpSender> smtp = connectedSender(account);
+        const MailContent content = currentContent(*smtp);
+        const MimeMessage message = composedMessage(account, content, *smtp);
+        const QStringList addresses = RecipientList::addresses(recipientLines());
+        m_ui->ProgressInvio->setRange(0, 0);
+        const SmtpOutcome outcome = BulkSend::quick(*smtp, sender(account), message, addresses);
+        m_ui->ProgressInvio->setRange(0, 1);
+        m_ui->ProgressInvio->setValue(1);
+        showQuickOutcome(outcome, addresses, content);
+    });
+}
+
+// The lists after a quick send; the message is archived when it may have reached someone.
+void MailComposer::showQuickOutcome(const SmtpOutcome& outcome, const QStringList& addresses,
+                                    const MailContent& content) {
+    using Kind = SmtpOutcome::Kind;
+    if (outcome.kind == Kind::MessageRefused || outcome.kind == Kind::Temporary) {
+        m_stopReason = QStringLiteral("Invio non eseguito: %1. Nessuna e-mail è stata inviata.")
+                           .arg(outcome.description());
+        return;
+    }
+    if (outcome.kind == Kind::OutcomeUnknown) {
+        for (const QString& address : addresses)
+            m_ui->MemoNonInviate->appendPlainText(SendReport::failedLine(address, true));
+        m_unknownOutcomes = int(addresses.size());
+        m_uncertainSend = fingerprint();
+        registerInArchive(content);
+        return;
+    }
+    const QSet<QString> delivered(outcome.delivered.cbegin(), outcome.delivered.cend());
+    for (const QString& address : addresses) {
+        if (delivered.contains(address))
+            m_ui->MemoInviate->appendPlainText(address);
+    }
+    m_refusals = outcome.refused + outcome.deferred;
+    for (const SmtpOutcome::Refusal& refusal : m_refusals)
+        m_ui->MemoNonInviate->appendPlainText(refusal.address);
+    // A message that reached nobody is not a sent message.
+    if (!delivered.isEmpty())
+        registerInArchive(content);
+}
+
+void MailComposer::bInviaLentoClick() {
+    if (!commonStart())
+        return;
+    m_ui->eOggetto->setText(straightQuotes(m_ui->eOggetto->text()));
+    m_ui->Msg->setPlainText(straightQuotes(m_ui->Msg->toPlainText()));
+    runSend([this] {
+        const MailAccount account = m_account();
+        const std::unique_ptr<SmtpSender> smtp = connectedSender(account);
+        const MailContent content = currentContent(*smtp);
+        const MimeMessage message = composedMessage(account, content, *smtp);
+        const int id = registerInArchive(content);
+        m_journal = SendJournal::start(
+            SendReport::folder(m_context.settings.dataFolder().path()),
+            m_ui->LabTimeStamp->text() + QStringLiteral("_ID=") + QString::number(id), id,
+            content.subject, RecipientList::addresses(recipientLines()));
+        sendJournal(*smtp, message);
+    });
+}
+
+void MailComposer::bRiprendiInvioClick() {
+    if (!m_journal || m_journal->untried().isEmpty())
+        return;
+    if (!checkCredentials())
+        return;
+    if (!m_context.prompter.question(
+            kConfirmCaption,
+            QStringLiteral("Riprendere l'invio dell'e-mail \"%1\" ai %2 iscritti non ancora "
+                           "raggiunti?")
+                .arg(m_journal->subject())
+                .arg(m_journal->untried().size())))
+        return;
+    runSend([this] {
+        const MailContent content = MailArchive(m_context.dm).message(m_journal->archiveId());
+        m_ui->eOggetto->setText(content.subject);
+        setMessageText(content.html);
+        m_ui->LabelID->setText(QString::number(m_journal->archiveId()));
+        showJournalLists();
+        const MailAccount account = m_account();
+        const std::unique_ptr<SmtpSender> smtp = connectedSender(account);
+        sendJournal(*smtp, composedMessage(account, content, *smtp));
+    });
+}
+
+// Sends to the journal's untried recipients; the lists end up as the journal says.
+void MailComposer::sendJournal(SmtpSender& smtp, const MimeMessage& message) {
+    SendHooks hooks;
+    hooks.beforeMessage = [this](int place, int total) { showProgress(place, total); };
+    hooks.recorded = [this](const QString& address, SendJournal::Outcome outcome,
+                            const QString& reply) {
+        if (outcome == SendJournal::Outcome::Sent) {
+            m_ui->MemoInviate->appendPlainText(address);
+            return;
+        }
+        const bool unknown = outcome == SendJournal::Outcome::Unknown;
+        m_ui->MemoNonInviate->appendPlainText(SendReport::failedLine(address, unknown));
+        if (unknown)
+            ++m_unknownOutcomes;
+        else
+            m_refusals << SmtpOutcome::Refusal{address, reply};
+    };
+    hooks.stopRequested = [this] { return m_stopRequested; };
+    smtp.whileWaiting = [this] { pumpEvents(); };
+    std::optional<SmtpOutcome> stop;
+    try {
+        stop = BulkSend::oneByOne(smtp, sender(m_account()), message, *m_journal, hooks);
+    } catch (...) {
+        showJournalLists();
+        throw;
+    }
+    showJournalLists();
+    if (stop)
+        m_stopReason = QStringLiteral("Invio interrotto: %1.").arg(stop->description());
+    if (m_unknownOutcomes > 0)
+        m_uncertainSend = fingerprint();
+    m_journal->closeIfDone();
+    if (m_journal->untried().isEmpty())
+        m_journal.reset();
+}
+
+void MailComposer::showJournalLists() {
+    QStringList sent, failed;
+    for (qsizetype i = 0; i < m_journal->recipients().size(); ++i) {
+        const QString& address = m_journal->recipients()[i];
+        switch (m_journal->outcome(int(i))) {
+        case SendJournal::Outcome::Sent:
+            sent << address;
+            break;
+        case SendJournal::Outcome::Failed:
+        case SendJournal::Outcome::Unknown:
+            failed << SendReport::failedLine(
+                address, m_journal->outcome(int(i)) == SendJournal::Outcome::Unknown);
+            break;
+        case SendJournal::Outcome::Untried:
+            break;
+        }
+    }
+    m_ui->MemoInviate->setPlainText(sent.join(u'\n'));
+    m_ui->MemoNonInviate->setPlainText(failed.join(u'\n'));
+}
+
+// ---------------------------------------------------------------- sending state
+
+// A send stopped by the server or before anything went out is told at its end, with the
+// rest; any other failure goes on to the program's handler after the end of the send.
+void MailComposer::runSend(const std::function<void()>& work) {
+    enterSending();
+    std::exception_ptr failure;
+    try {
+        work();
+    } catch (const SmtpError& e) {
+        m_stopReason = e.message();
+    } catch (const SendStopped& e) {
+        m_stopReason = e.message();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    endSending();
+    if (m_closeWhenIdle)
+        QTimer::singleShot(0, this, &QWidget::close);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void MailComposer::enterSending() {
+    m_waitCursor = std::make_unique<WaitCursor>();
+    m_sending = true;
+    m_stopRequested = false;
+    m_stopReason.clear();
+    m_refusals.clear();
+    m_unknownOutcomes = 0;
+    m_ui->MemoInviate->clear();
+    m_ui->MemoNonInviate->clear();
+    m_ui->MemoResoconto->clear();
+    m_ui->ProgressInvio->reset();
+    CreaTimeStamp();
+    m_timerMail.start();
+    setSendingControlsEnabled(false);
+}
+
+void MailComposer::endSending() {
+    m_sending = false;
+    setSendingControlsEnabled(true);
+    m_ui->LabelResoconto->setText(
+        QString::number(m_ui->MemoInviate->toPlainText().split(u'\n', Qt::SkipEmptyParts).size()));
+    m_timerMail.stop();
+    bool reported = false;
+    Guard::run([this, &reported] { reported = bCreaResocontoClick(); });
+    m_waitCursor.reset();
+    if (reported)
+        m_ui->LabelInvio->setText(QStringLiteral("Invio terminato, vedi dettagli nel resoconto."));
+    else if (!m_stopReason.isEmpty())
+        m_ui->LabelInvio->setText(QStringLiteral("Invio non eseguito."));
+    updateResumeButton();
+    announceEnd();
+}
+
+// One box for the whole send, once it is over: an unattended send never waits on a box
+// half-way.
+void MailComposer::announceEnd() {
+    SendSummary::Facts facts;
+    facts.stopReason = capitalized(m_stopReason);
+    facts.refusals = m_refusals;
+    facts.unknown = m_unknownOutcomes;
+    facts.untried = m_journal ? int(m_journal->untried().size()) : 0;
+    const QString text = SendSummary::text(facts);
+    if (!text.isEmpty())
+        m_context.prompter.error(kSendCaption, text);
+}
+
+void MailComposer::setSendingControlsEnabled(bool enabled) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_ui->bBold, m_ui->cbFontSize, m_ui->bNewMsg, m_ui->bAllega, m_ui->bAggiungiFirma,
+             m_ui->bInvia, m_ui->bInviaLento, m_ui->bEliminaAllegato, m_ui->bStampaMailInviate,
+             m_ui->bClearMemoResoconto, m_ui->bHTML, m_ui->bRiprendiInvio})
+        control->setEnabled(enabled);
+}
+
+void MailComposer::showProgress(int place, int total) {
+    pumpEvents();
+    m_ui->LabelInvio->setText(QStringLiteral("Invio in corso %1|%2").arg(place).arg(total));
+    m_ui->LabelInvio->repaint();
+    m_ui->ProgressInvio->setRange(0, total);
+    m_ui->ProgressInvio->setValue(place - 1);
+}
+
+void MailComposer::pumpEvents() {
+    QCoreApplication::processEvents();
+}
+
+// ---------------------------------------------------------------- what is sent
+
+// The account's server, connected and logged in: whether it can be used and how large a
+// message it takes are known before anything is read, registered or sent.
+std::unique_ptr<SmtpSender> MailComposer::connectedSender(const MailAccount& account) {
+    auto smtp = std::make_unique<SmtpSender>(server(account));
+    smtp->whileWaiting = [this] { pumpEvents(); };
+    m_ui->LabelInvio->setText(QStringLiteral("Connessione al server..."));
+    m_ui->LabelInvio->repaint();
+    smtp->connect();
+    return smtp;
+}
+
+MailContent MailComposer::currentContent(const SmtpSender& smtp) const {
+    MailContent content;
+    content.subject = m_ui->eOggetto->text();
+    content.html = messageText();
+    const QString path = m_ui->LabelAllegato->text();
+    if (path.isEmpty())
+        return content;
+    // A file the server would refuse is not even read.
+    checkMessageSize(MimeMessage::base64Size(QFileInfo(path).size()), smtp.announcedSize());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Impossibile leggere l'allegato \"%1\": il file non esiste "
+                                       "più o non è leggibile.")
+                            .arg(path));
+    content.attachment = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Impossibile leggere l'allegato \"%1\".").arg(path));
+    content.attachmentName = QFileInfo(path).fileName();
+    return content;
+}
+
+MimeMessage MailComposer::composedMessage(const MailAccount& account, const MailContent& content,
+                                          const SmtpSender& smtp) const {
+    MimeMessage message(sender(account), content);
+    checkMessageSize(message.size(), smtp.announcedSize());
+    return message;
+}
+
+SmtpServer MailComposer::server(const MailAccount& account) const {
+    const MailInstallation installation(m_context.settings.ini(),
+                                        m_context.settings.dataFolder().path());
+    return {account.host,     account.port,
+            account.user,     account.password,
+            installation.smtpCaFile(), installation.implicitTls(account.port)};
+}
+
+MailSender MailComposer::sender(const MailAccount& account) const {
+    return {account.fromAddress, account.fromName};
+}
+
+int MailComposer::registerInArchive(const MailContent& content) {
+    pumpEvents();
+    m_ui->LabelInvio->setText(QStringLiteral("Registrazione e-mail..."));
+    m_ui->LabelInvio->repaint();
+    QDateTime when = Clock::now();
+    when.setTime(QTime(when.time().hour(), when.time().minute(), when.time().second()));
+    const int id =
+        MailArchive(m_context.dm)
+            .registerMessage(content, recipientLines().join(QStringLiteral("\r\n")), when);
+    m_ui->LabelID->setText(QString::number(id));
+    return id;
+}
