@@ -394,7 +394,8 @@ void MailComposer::announceEnd() {
     facts.stopReason = capitalized(m_stopReason);
     facts.refusals = m_refusals;
     facts.unknown = m_unknownOutcomes;
-    facts.untried = m_journal ? int(m_journal->untried().size()) : 0;
+    // A send the operator stopped needs no word on who is left: he was told when he stopped.
+    facts.untried = m_journal && !m_stopReason.isEmpty() ? int(m_journal->untried().size()) : 0;
     const QString text = SendSummary::text(facts);
     if (!text.isEmpty())
         m_context.prompter.error(kSendCaption, text);

@@ -6,6 +6,7 @@
 #include "mail/MailInstallation.h"
 #include "mail/MailModule.h"
 #include "mail/MailComposer.h"
+#include "common/IniFile.h"
 #include "support/TestServers.h"
 #include "ui_ArchiveTab.h"
 #include "ui_MailComposer.h"
@@ -53,16 +54,21 @@ public:
         module = findModule();
     }
 
-    // The active account: the fields of tab 7, as an operator would fill them.
+    // The active account: the fields of tab 7, as an operator would fill them. The test
+    // servers cannot listen on 465: implicitTls names their port as one that speaks TLS from
+    // the first byte; otherwise the installation keeps its default (465 only).
     void useServer(const QString& host, int port, const QString& user, const QString& password,
-                   const QString& caFile) {
+                   const QString& caFile, bool implicitTls = true) {
         shell.ui().eMailSMPT->setText(host);
         shell.ui().eMailPort->setText(QString::number(port));
         shell.ui().eMailUsn->setText(user);
         shell.ui().eMailPsw->setText(password);
         shell.ui().eMailFromAddress->setText("segreteria@zelva.example");
         shell.ui().eMailFromName->setText("Segreteria Zelva");
-        shell.settings->ini().writeString("INSTALLAZIONE", MailInstallation::kSmtpCaFile, caFile);
+        IniFile& ini = shell.settings->ini();
+        ini.writeString("INSTALLAZIONE", MailInstallation::kSmtpCaFile, caFile);
+        ini.writeString("INSTALLAZIONE", MailInstallation::kImplicitTlsPorts,
+                        implicitTls ? QString::number(port) : QString());
     }
     void useServer(const TestServers::Smtp& smtp) {
         useServer(smtp.host, smtp.port, smtp.user, smtp.password, smtp.caFile);

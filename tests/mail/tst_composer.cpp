@@ -23,6 +23,15 @@ class TestComposer : public QObject {
         prompter().clear();
         return mail;
     }
+    // Types into the members table's search box, as the operator does.
+    void search(const QString& text) {
+        auto* box = rig->shell.window->findChild<QLineEdit*>("eCercaIscritto");
+        box->clear();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
+    }
     void selectText(QPlainTextEdit* editor, int from, int to) {
         QTextCursor cursor = editor->textCursor();
         cursor.setPosition(from);
@@ -64,6 +73,35 @@ private slots:
         QVERIFY(mail->windowFlags() & Qt::WindowStaysOnTopHint);
     }
 
+    // The composer's count, its question and its list are the members the table shows
+    // selected: a search that hides selected rows takes them out of the choice.
+    void hiddenSelectedMembersAreLeftOut() {
+        // Only hidden rows selected: nobody is chosen.
+        rig->select({4});
+        search("ROSSI");
+        QVERIFY(!rig->openComposer());
+        QCOMPARE(prompter().last().text,
+                 QString("Seleziona uno o più iscritti a cui vuoi inviare una e-mail."));
+
+        search("");
+        rig->select({1, 4});
+        search("ROSSI");
+        MailComposer* mail = rig->openComposer();
+        QVERIFY(mail);
+        QCOMPARE(ComposerRig::lines(mail->ui().MemoMailList),
+                 QStringList{"mario.rossi@example.org,"});
+        QCOMPARE(mail->ui().LabelSel->text(), QString("1"));
+        search("");
+        QCOMPARE(rig->shownIds(), QList<int>{1});
+        rig->useServer("127.0.0.1", 1, "utente", "pw", QString());
+        mail->ui().eOggetto->setText("Oggetto");
+        mail->ui().Msg->setPlainText("Testo");
+        prompter().clear();
+        prompter().answerNo();
+        mail->ui().bInviaLento->click();
+        QCOMPARE(prompter().last().text, QString("Inviare l'e-mail all'iscritto selezionato?"));
+    }
+
     void enterTypesABreakTagAndTheCountFollows() {
         MailComposer* mail = composerOn("Cara collega ti scrivo");
         QPlainTextEdit* editor = mail->ui().Msg;
@@ -85,6 +123,8 @@ private slots:
         QCOMPARE(prompter().last().text,
                  QString("Seleziona il testo da mettere in grassetto e/o non "
                          "selezionare testo comprendente tag HTML."));
+        // The composer stays on top: its boxes are its own, or they would open underneath.
+        QCOMPARE(prompter().last().owner, static_cast<QWidget*>(mail));
         QCOMPARE(editor->toPlainText(), QString("Ciao<br>a tutti"));
         selectText(editor, 10, 15);
         mail->ui().bBold->click();
@@ -131,37 +171,60 @@ private slots:
         QVERIFY(!rig->shell.window->findChild<QAbstractButton*>("bApriFormMail")->isEnabled());
     }
 
+    // Everything is checked before anything is sent or registered: the server is never
+    // reached (port 1 would fail the send otherwise).
     void nothingIsSentWithoutWhatASendNeeds_data() {
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("recipients"); // empty: as the selection made them
+        QTest::addColumn<QString>("attachment"); // a file name
         QTest::addColumn<QString>("warning");
         const QString prefix = "Impossibile procedere all'invio: ";
-        QTest::newRow("no password") << "Oggetto"
-                                     << "Testo"
-                                     << "" << prefix + "mancano le credenziali dell'account.";
-        QTest::newRow("no subject") << ""
-                                    << "Testo"
-                                    << "pw" << prefix + "manca l'oggetto del messaggio.";
-        QTest::newRow("no message") << "Oggetto"
-                                    << ""
-                                    << "pw" << prefix + "manca il messaggio.";
+        QTest::newRow("no password")
+            << "Oggetto" << "Testo" << "" << "" << ""
+            << prefix + "mancano le credenziali dell'account.";
+        QTest::newRow("no subject")
+            << "" << "Testo" << "pw" << "" << "" << prefix + "manca l'oggetto del messaggio.";
+        QTest::newRow("no message")
+            << "Oggetto" << "" << "pw" << "" << "" << prefix + "manca il messaggio.";
         QTest::newRow("subject too long")
-            << QString(101, 'x') << "Testo"
-            << "pw" << prefix + "l'oggetto supera i 100 caratteri che l'archivio può registrare.";
+            << QString(101, 'x') << "Testo" << "pw" << "" << ""
+            << prefix + "l'oggetto supera i 100 caratteri che l'archivio può registrare.";
         QTest::newRow("a character the archive cannot hold")
-            << "Oggetto"
-            << "Auguri 🎉"
-            << "pw"
+            << "Oggetto" << "Auguri 🎉" << "pw" << "" << ""
             << prefix + "il carattere \"🎉\" non può essere registrato nell'archivio delle e-mail.";
+        QTest::newRow("recipient lines that are no address")
+            << "Oggetto" << "Testo" << "pw"
+            << "mario.rossi@gmail.com\nanna.bianchi@gmail;\nugo@example.org;\nsegreteria" << ""
+            << prefix + "queste righe della lista non sono indirizzi e-mail validi (correggile o "
+                        "eliminale):\nanna.bianchi@gmail;\nsegreteria";
+        QTest::newRow("attachment name too long")
+            << "Oggetto" << "Testo" << "pw" << "" << QString(147, 'n') + ".pdf"
+            << prefix + "il nome dell'allegato supera i 150 caratteri che l'archivio può "
+                        "registrare.";
+        QTest::newRow("attachment name the archive cannot hold")
+            << "Oggetto" << "Testo" << "pw" << "" << "Ωmega.pdf"
+            << prefix + "il nome dell'allegato contiene il carattere \"Ω\", che l'archivio "
+                        "delle e-mail non può registrare.";
     }
     void nothingIsSentWithoutWhatASendNeeds() {
         QFETCH(QString, subject);
         QFETCH(QString, message);
         QFETCH(QString, password);
+        QFETCH(QString, recipients);
+        QFETCH(QString, attachment);
         rig->useServer("127.0.0.1", 1, "utente", password, QString());
         MailComposer* mail = composerOn(message);
         mail->ui().eOggetto->setText(subject);
+        if (!recipients.isEmpty())
+            mail->ui().MemoMailList->setPlainText(recipients);
+        QTemporaryDir files;
+        if (!attachment.isEmpty()) {
+            QFile file(files.filePath(attachment));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            mail->ui().LabelAllegato->setText(file.fileName());
+        }
         for (QAbstractButton* send : {static_cast<QAbstractButton*>(mail->ui().bInviaLento),
                                       static_cast<QAbstractButton*>(mail->ui().bInvia)}) {
             prompter().clear();
@@ -169,7 +232,19 @@ private slots:
             QCOMPARE(prompter().calls().size(), 1);
             QCOMPARE(prompter().last().kind, Kind::Warning);
             QTEST(prompter().last().text, "warning");
+            QCOMPARE(prompter().last().owner, static_cast<QWidget*>(mail));
         }
+        QCOMPARE(rig->archiveRows(), 0);
+    }
+
+    void attachmentGoneIsNamedBeforeSending() {
+        rig->useServer("127.0.0.1", 1, "utente", "pw", QString());
+        MailComposer* mail = composerOn("Testo");
+        mail->ui().LabelAllegato->setText("/nessuna/cartella/circolare.pdf");
+        mail->ui().bInvia->click();
+        QCOMPARE(prompter().last().text,
+                 QString("Impossibile procedere all'invio: l'allegato "
+                         "\"/nessuna/cartella/circolare.pdf\" non esiste più o non è leggibile."));
         QCOMPARE(rig->archiveRows(), 0);
     }
 
@@ -205,7 +280,11 @@ private slots:
         QCOMPARE(mail->ui().MemoResoconto->toPlainText().split('\n').last(),
                  QString("NERI ADA=Ada.Neri@Example.org=NON INVIATA"));
 
+        // Nobody reached: the report names who was refused all the same.
         mail->ui().MemoInviate->clear();
+        QVERIFY(mail->bCreaResocontoClick());
+        QVERIFY(rig->reports().contains("2026-03-14_10-30-05_email=0.txt"));
+        mail->ui().MemoNonInviate->clear();
         QVERIFY(!mail->bCreaResocontoClick());
         QCOMPARE(prompter().last().text, QString("Non ci sono e-mail inviate."));
     }
@@ -224,12 +303,14 @@ private slots:
                  QString("La cartella \"%1\" non è stata trovata.").arg(rig->reportFolder()));
     }
 
+    // The last message is the one with the highest number, also when the database keeps an
+    // older one after it (a row written into the room of deleted ones).
     void lastArchivedMessageComesBack() {
-        rig->exec(
-            "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (1, CURRENT_TIMESTAMP, 'Primo', 'uno')");
         rig->exec(
             "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (2, CURRENT_TIMESTAMP, 'Secondo', ?)",
             {"riga 1\r\nriga 2\r\n"});
+        rig->exec(
+            "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (1, CURRENT_TIMESTAMP, 'Primo', 'uno')");
         MailComposer* mail = composerOn("");
         mail->ui().bRicaricaUltimaMail->click();
         QCOMPARE(mail->ui().eOggetto->text(), QString("Secondo"));
@@ -240,10 +321,13 @@ private slots:
         rig->exec(
             "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (9, CURRENT_TIMESTAMP, 'Assemblea', ?)",
             {"<p>ordine del giorno</p>\r\n"});
-        SendJournal journal =
+        // Left by a copy of the program that has ended.
+        std::optional<SendJournal> left =
             SendJournal::start(rig->reportFolder(), "2026-03-14_10-30-05_ID=9", 9, "Assemblea",
                                {"a@example.org", "b@example.org", "c@example.org"});
-        journal.record(0, SendJournal::Outcome::Sent);
+        left->record(0, SendJournal::Outcome::Sent);
+        const QString path = left->path();
+        left.reset();
 
         prompter().answerYes();
         rig->select({1});
@@ -262,13 +346,13 @@ private slots:
         rig->select({1});
         mail = rig->openComposer();
         QVERIFY(!mail->ui().bRiprendiInvio->isEnabled());
-        QVERIFY(QFile::exists(journal.path()));
+        QVERIFY(QFile::exists(path));
         mail->close();
         prompter().answerNo();
         prompter().answerYes();
         rig->select({1});
         rig->openComposer();
-        QVERIFY(!QFile::exists(journal.path()));
+        QVERIFY(!QFile::exists(path));
     }
 };
 
