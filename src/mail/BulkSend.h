@@ -13,8 +13,7 @@ struct SendHooks {
     std::function<void(int place, int total)> beforeMessage;
     // A recipient's outcome as the journal records it (sent, failed or unknown), with the
     // server's reply when it refused.
-    std::function<void(const QString& address, SendJournal::Outcome outcome,
-                       const QString& reply)>
+    std::function<void(const QString& address, SendJournal::Outcome outcome, const QString& reply)>
         recorded;
     // Asked before each message: true ends the send there (the rest stays untried).
     std::function<bool()> stopRequested;

@@ -185,7 +185,8 @@ void MailAccountsSection::bMostraPswClick() {
 }
 
 QStringList MailAccountsSection::signatureTemplate() const {
-    const MailInstallation installation(m_context.settings.ini(), m_context.settings.dataFolder().path());
+    const MailInstallation installation(m_context.settings.ini(),
+                                        m_context.settings.dataFolder().path());
     return {QStringLiteral("Cordiali saluti."),
             QStringLiteral("<br><br>"),
             QStringLiteral("Nome Cognome"),

@@ -31,7 +31,8 @@ const QString kIdle = QStringLiteral("...");
 
 } // namespace
 
-MailComposer::MailComposer(AppContext& context, std::function<MailAccount()> account, QWidget* parent)
+MailComposer::MailComposer(AppContext& context, std::function<MailAccount()> account,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_context(context),
       m_account(std::move(account)), m_ui(std::make_unique<Ui::MailComposer>()) {
     // FormCreate
@@ -74,7 +75,8 @@ void MailComposer::connectControls() {
     on(m_ui->bInvia, &MailComposer::bInviaClick);
     on(m_ui->bRiprendiInvio, &MailComposer::bRiprendiInvioClick);
     on(m_ui->bHTML, &MailComposer::bHTMLClick);
-    on(m_ui->bAggiornaConteggioEmailDaInviare, &MailComposer::bAggiornaConteggioEmailDaInviareClick);
+    on(m_ui->bAggiornaConteggioEmailDaInviare,
+       &MailComposer::bAggiornaConteggioEmailDaInviareClick);
     on(m_ui->bClearMemoMailList, &MailComposer::bClearMemoMailListClick);
     on(m_ui->bClearMemoInviate, &MailComposer::bClearMemoInviateClick);
     on(m_ui->bClearMemoNonInviate, &MailComposer::bClearMemoNonInviateClick);
@@ -345,8 +347,9 @@ bool MailComposer::bCreaResocontoClick() {
     CreaTimeStamp();
     const QStringList lines = SendReport::lines(Clock::now(), m_ui->eOggetto->text(), sent, failed,
                                                 SendReport::memberNames(m_context.dm.ISC));
-    const QString path = SendReport::write(SendReport::folder(m_context.settings.dataFolder().path()),
-                                           m_ui->LabTimeStamp->text(), int(sent.size()), lines);
+    const QString path =
+        SendReport::write(SendReport::folder(m_context.settings.dataFolder().path()),
+                          m_ui->LabTimeStamp->text(), int(sent.size()), lines);
     QString text = readTextFile(path).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(u'\n'))
         text.chop(1);

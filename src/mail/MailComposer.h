@@ -84,12 +84,15 @@ private:
     void loadJournal(const QString& path);
     void updateResumeButton();
 
-    // --- sending (MailComposerSending.cpp)
+    // --- checks before a send (MailComposerChecks.cpp)
     bool checkCredentials();
     bool commonStart();
     QString missingOrUnusable() const;
     QString attachmentProblem() const;
     bool confirmSend();
+    QString fingerprint() const;
+
+    // --- sending (MailComposerSending.cpp)
     void runSend(const std::function<void()>& work);
     void enterSending();
     void endSending();
@@ -108,7 +111,6 @@ private:
     void showJournalLists();
     void pumpEvents();
     void showProgress(int place, int total);
-    QString fingerprint() const;
 
     AppContext& m_context;
     std::function<MailAccount()> m_account;

@@ -2,8 +2,8 @@
 
 #include "ArchiveTab.h"
 #include "MailAccountsSection.h"
-#include "SelectedMembers.h"
 #include "MailComposer.h"
+#include "SelectedMembers.h"
 #include "appbase/AppContext.h"
 #include "common/Prompter.h"
 #include "data/DataModule.h"

@@ -59,8 +59,9 @@ int portOf(const SmtpServer& server) {
     bool isNumber = false;
     const int port = server.port.trimmed().toInt(&isNumber);
     if (!isNumber || port <= 0 || port > 65535)
-        throw SmtpError::because(QStringLiteral("la porta del server SMTP \"%1\" non è un numero valido")
-                            .arg(server.port));
+        throw SmtpError::because(
+            QStringLiteral("la porta del server SMTP \"%1\" non è un numero valido")
+                .arg(server.port));
     return port;
 }
 
@@ -81,7 +82,8 @@ struct SmtpConnection::Handles {
 };
 
 SmtpConnection::SmtpConnection(SmtpServer server)
-    : m_server(std::move(server)), m_port(portOf(m_server)), m_handles(std::make_unique<Handles>()) {
+    : m_server(std::move(server)), m_port(portOf(m_server)),
+      m_handles(std::make_unique<Handles>()) {
     ensureCurl();
     m_handles->easy = curl_easy_init();
     m_handles->multi = curl_multi_init();
@@ -219,13 +221,15 @@ QString SmtpConnection::failureText(int code) const {
     case CURLE_COULDNT_CONNECT:
         return QStringLiteral("il server SMTP %1 non accetta la connessione").arg(where);
     case CURLE_OPERATION_TIMEDOUT:
-        return QStringLiteral("il server SMTP %1 non ha risposto in tempo (%2)").arg(where, portHint);
+        return QStringLiteral("il server SMTP %1 non ha risposto in tempo (%2)")
+            .arg(where, portHint);
     case CURLE_PEER_FAILED_VERIFICATION:
         return QStringLiteral("il certificato del server SMTP %1 non è valido o non è "
                               "attendibile: connessione rifiutata")
             .arg(where);
     case CURLE_SSL_CACERT_BADFILE:
-        return QStringLiteral("il file dei certificati \"%1\" non è leggibile").arg(m_server.caFile);
+        return QStringLiteral("il file dei certificati \"%1\" non è leggibile")
+            .arg(m_server.caFile);
     case CURLE_SSL_CONNECT_ERROR:
         return QStringLiteral("la connessione cifrata (TLS) con il server SMTP %1 non è riuscita "
                               "(%2)")
@@ -241,8 +245,8 @@ QString SmtpConnection::failureText(int code) const {
     default:
         // libcurl's own words: they name the server at most, never the password.
         return QStringLiteral("errore di comunicazione con il server SMTP %1 (%2)")
-            .arg(where, QString::fromUtf8(*m_handles->errorBuffer
-                                              ? m_handles->errorBuffer
-                                              : curl_easy_strerror(CURLcode(code))));
+            .arg(where,
+                 QString::fromUtf8(*m_handles->errorBuffer ? m_handles->errorBuffer
+                                                           : curl_easy_strerror(CURLcode(code))));
     }
 }

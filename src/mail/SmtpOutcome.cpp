@@ -40,8 +40,8 @@ std::optional<SmtpOutcome> SmtpOutcome::of(const SmtpTranscript& transcript,
         std::all_of(envelope.cbegin(), envelope.cend(),
                     [&](const QString& address) { return turnedDown.contains(address); });
     if (!envelope.isEmpty() && everyoneTurnedDown) {
-        outcome.kind = anyTemporary(transcript.refusedRecipients()) ? Kind::Temporary
-                                                                    : Kind::RecipientRefused;
+        outcome.kind =
+            anyTemporary(transcript.refusedRecipients()) ? Kind::Temporary : Kind::RecipientRefused;
         outcome.reply = transcript.refusedRecipients().constLast().reply;
         return outcome;
     }

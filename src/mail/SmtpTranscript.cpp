@@ -15,8 +15,7 @@ bool isDigit(char c) {
 std::optional<SmtpReplyLine> SmtpReplyLine::parse(QByteArrayView line) {
     while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
         line.chop(1);
-    if (line.size() < 3 || line[0] < '2' || line[0] > '5' || !isDigit(line[1]) ||
-        !isDigit(line[2]))
+    if (line.size() < 3 || line[0] < '2' || line[0] > '5' || !isDigit(line[1]) || !isDigit(line[2]))
         return std::nullopt;
     SmtpReplyLine reply;
     reply.code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');

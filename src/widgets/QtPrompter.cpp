@@ -48,8 +48,8 @@ std::optional<QString> QtPrompter::openFile(const QString& caption, const QStrin
 
 std::optional<QString> QtPrompter::saveFile(const QString& caption, const QString& proposedPath,
                                             const QString& filter) {
-    return chosen(QFileDialog::getSaveFileName(dialogParent(), caption, proposedPath, filter, nullptr,
-                                               QFileDialog::DontConfirmOverwrite));
+    return chosen(QFileDialog::getSaveFileName(dialogParent(), caption, proposedPath, filter,
+                                               nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
 std::optional<QString> QtPrompter::chooseFolder(const QString& caption, const QString& folder) {

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "../app/ShellRig.h"
+#include "common/IniFile.h"
 #include "mail/ArchiveTab.h"
 #include "mail/MailAccountsSection.h"
+#include "mail/MailComposer.h"
 #include "mail/MailInstallation.h"
 #include "mail/MailModule.h"
-#include "mail/MailComposer.h"
-#include "common/IniFile.h"
 #include "support/TestServers.h"
 #include "ui_ArchiveTab.h"
 #include "ui_MailComposer.h"

@@ -18,8 +18,7 @@ public:
     void set(const QJsonObject& settings) {
         const QString temporary = m_path + ".tmp";
         QFile file(temporary);
-        if (!file.open(QIODevice::WriteOnly) ||
-            file.write(QJsonDocument(settings).toJson()) < 0)
+        if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(settings).toJson()) < 0)
             qFatal("cannot write the SMTP control file %s", qPrintable(temporary));
         file.close();
         if (std::rename(QFile::encodeName(temporary).constData(),

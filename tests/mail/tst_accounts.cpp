@@ -153,7 +153,8 @@ private slots:
         a.user = "segreteria.provinciale@zelva-morlengo.example.it";
         a.password = QString("Pw0!").repeated(32);
         a.fromAddress = a.user;
-        a.fromName = QString("Segreteria provinciale della Zelva di Morlengo ").repeated(4).trimmed();
+        a.fromName =
+            QString("Segreteria provinciale della Zelva di Morlengo ").repeated(4).trimmed();
         MailAccounts::store(settings(), 2, a);
         relogin();
         const auto check = [&](const MailAccount& b) {

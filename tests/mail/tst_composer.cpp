@@ -150,9 +150,10 @@ private slots:
         picture.write(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQ"
                                              "VR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
         picture.close();
-        MailComposer* mail = composerOn(QString("<p>Ciao <B>a tutti</B></p><img src=\"%1\"><img "
-                                          "src=\"https://zelva.example/x.png\">")
-                                      .arg(QUrl::fromLocalFile(picture.fileName()).toString()));
+        MailComposer* mail =
+            composerOn(QString("<p>Ciao <B>a tutti</B></p><img src=\"%1\"><img "
+                               "src=\"https://zelva.example/x.png\">")
+                           .arg(QUrl::fromLocalFile(picture.fileName()).toString()));
         mail->ui().bHTML->click();
         HtmlView* view = mail->ui().WebBrowser;
         QVERIFY(view->toPlainText().startsWith("Ciao a tutti"));
@@ -181,30 +182,54 @@ private slots:
         QTest::addColumn<QString>("attachment"); // a file name
         QTest::addColumn<QString>("warning");
         const QString prefix = "Impossibile procedere all'invio: ";
-        QTest::newRow("no password")
-            << "Oggetto" << "Testo" << "" << "" << ""
-            << prefix + "mancano le credenziali dell'account.";
-        QTest::newRow("no subject")
-            << "" << "Testo" << "pw" << "" << "" << prefix + "manca l'oggetto del messaggio.";
-        QTest::newRow("no message")
-            << "Oggetto" << "" << "pw" << "" << "" << prefix + "manca il messaggio.";
+        QTest::newRow("no password") << "Oggetto"
+                                     << "Testo"
+                                     << ""
+                                     << ""
+                                     << "" << prefix + "mancano le credenziali dell'account.";
+        QTest::newRow("no subject") << ""
+                                    << "Testo"
+                                    << "pw"
+                                    << ""
+                                    << "" << prefix + "manca l'oggetto del messaggio.";
+        QTest::newRow("no message") << "Oggetto"
+                                    << ""
+                                    << "pw"
+                                    << ""
+                                    << "" << prefix + "manca il messaggio.";
         QTest::newRow("subject too long")
-            << QString(101, 'x') << "Testo" << "pw" << "" << ""
-            << prefix + "l'oggetto supera i 100 caratteri che l'archivio può registrare.";
+            << QString(101, 'x') << "Testo"
+            << "pw"
+            << ""
+            << "" << prefix + "l'oggetto supera i 100 caratteri che l'archivio può registrare.";
         QTest::newRow("a character the archive cannot hold")
-            << "Oggetto" << "Auguri 🎉" << "pw" << "" << ""
+            << "Oggetto"
+            << "Auguri 🎉"
+            << "pw"
+            << ""
+            << ""
             << prefix + "il carattere \"🎉\" non può essere registrato nell'archivio delle e-mail.";
         QTest::newRow("recipient lines that are no address")
-            << "Oggetto" << "Testo" << "pw"
-            << "mario.rossi@gmail.com\nanna.bianchi@gmail;\nugo@example.org;\nsegreteria" << ""
+            << "Oggetto"
+            << "Testo"
+            << "pw"
+            << "mario.rossi@gmail.com\nanna.bianchi@gmail;\nugo@example.org;\nsegreteria"
+            << ""
             << prefix + "queste righe della lista non sono indirizzi e-mail validi (correggile o "
                         "eliminale):\nanna.bianchi@gmail;\nsegreteria";
         QTest::newRow("attachment name too long")
-            << "Oggetto" << "Testo" << "pw" << "" << QString(147, 'n') + ".pdf"
+            << "Oggetto"
+            << "Testo"
+            << "pw"
+            << "" << QString(147, 'n') + ".pdf"
             << prefix + "il nome dell'allegato supera i 150 caratteri che l'archivio può "
                         "registrare.";
         QTest::newRow("attachment name the archive cannot hold")
-            << "Oggetto" << "Testo" << "pw" << "" << "Ωmega.pdf"
+            << "Oggetto"
+            << "Testo"
+            << "pw"
+            << ""
+            << "Ωmega.pdf"
             << prefix + "il nome dell'allegato contiene il carattere \"Ω\", che l'archivio "
                         "delle e-mail non può registrare.";
     }
@@ -328,6 +353,14 @@ private slots:
         left->record(0, SendJournal::Outcome::Sent);
         const QString path = left->path();
         left.reset();
+
+        // Another copy of the program resuming it meanwhile holds it: not offered here.
+        std::optional<SendJournal> elsewhere = SendJournal::claim(path);
+        rig->select({1});
+        MailComposer* first = rig->openComposer();
+        QVERIFY(!first->ui().bRiprendiInvio->isEnabled());
+        first->close();
+        elsewhere.reset();
 
         prompter().answerYes();
         rig->select({1});

@@ -333,9 +333,10 @@ private slots:
         prompter().answerYes();
         mail->ui().bInvia->click();
         QVERIFY(drop.newMessages().isEmpty());
-        QCOMPARE(errors(), QStringList{"Errore d invio: \nInvio non eseguito: il server ha rifiutato "
-                                       "l'invio per ora, con un errore temporaneo (451 4.7.1 try "
-                                       "again later). Nessuna e-mail è stata inviata."});
+        QCOMPARE(errors(),
+                 QStringList{"Errore d invio: \nInvio non eseguito: il server ha rifiutato "
+                             "l'invio per ora, con un errore temporaneo (451 4.7.1 try "
+                             "again later). Nessuna e-mail è stata inviata."});
         QCOMPARE(rig->archiveRows(), 0);
         QVERIFY(rig->reports().isEmpty());
     }
@@ -466,8 +467,10 @@ private slots:
         const QString reason = "è in corso un invio di e-mail. Attendi che finisca, o "
                                "interrompilo chiudendo la finestra dell'e-mail: il messaggio "
                                "deve essere registrato nell'archivio.";
-        QVERIFY(prompter().asked(Kind::Warning, "Impossibile chiudere la connessione ora: " + reason));
-        QVERIFY(prompter().asked(Kind::Warning, "Impossibile chiudere il programma ora: " + reason));
+        QVERIFY(
+            prompter().asked(Kind::Warning, "Impossibile chiudere la connessione ora: " + reason));
+        QVERIFY(
+            prompter().asked(Kind::Warning, "Impossibile chiudere il programma ora: " + reason));
         QCOMPARE(ComposerRig::lines(mail->ui().MemoInviate).size(), 3);
         QCOMPARE(rig->archiveRows(), 1);
         QVERIFY(rig->shell.dm->Conn.isConnected());

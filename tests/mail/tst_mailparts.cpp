@@ -95,54 +95,57 @@ private slots:
         QTest::addColumn<SmtpTranscript::Stage>("stage");
         QTest::addColumn<QList<qint64>>("size"); // none, or the size announced
         using Stage = SmtpTranscript::Stage;
-        const QStringList login = {"> EHLO host",
-                                   "< 250-localhost",
-                                   "< 250-SIZE 35882577",
-                                   "< 250 AUTH PLAIN LOGIN",
-                                   "> AUTH LOGIN",
-                                   "< 334 VXNlcm5hbWU6",
-                                   "> c2VncmV0by11c2Vy",
-                                   "< 334 UGFzc3dvcmQ6",
-                                   "> c2VncmV0aXNzaW1h",
-                                   "< 235 ok"};
+        const QStringList login = {"> EHLO host",         "< 250-localhost",
+                                   "< 250-SIZE 35882577", "< 250 AUTH PLAIN LOGIN",
+                                   "> AUTH LOGIN",        "< 334 VXNlcm5hbWU6",
+                                   "> c2VncmV0by11c2Vy",  "< 334 UGFzc3dvcmQ6",
+                                   "> c2VncmV0aXNzaW1h",  "< 235 ok"};
         const QStringList mailFrom = {"> MAIL FROM:<s@x.it> SIZE=1200", "< 250 OK"};
         const QList<qint64> size{35882577};
         QTest::newRow("all delivered")
-            << login + mailFrom + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go",
-                                   "< 250 accepted"}
+            << login + mailFrom +
+                   QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go",
+                               "< 250 accepted"}
             << QStringList() << false << true << false << Stage::None << size;
         QTest::newRow("recipients refused for good and for now")
-            << login + mailFrom + QStringList{"> RCPT TO:<a@x.it>", "< 550 5.1.1 no such user",
-                                   "> RCPT TO:<c@x.it> NOTIFY=NEVER", "< 452 4.2.2 full",
-                                   "> RCPT TO:<b@x.it>", "< 250 OK", "> DATA", "< 354 go",
-                                   "< 250 accepted"}
+            << login + mailFrom +
+                   QStringList{"> RCPT TO:<a@x.it>",
+                               "< 550 5.1.1 no such user",
+                               "> RCPT TO:<c@x.it> NOTIFY=NEVER",
+                               "< 452 4.2.2 full",
+                               "> RCPT TO:<b@x.it>",
+                               "< 250 OK",
+                               "> DATA",
+                               "< 354 go",
+                               "< 250 accepted"}
             << QStringList{"a@x.it", "c@x.it"} << false << true << false << Stage::None << size;
         QTest::newRow("sender refused")
             << login + QStringList{"> MAIL FROM:<s@x.it>", "< 553-5.7.1 sender",
                                    "< 553 5.7.1 not owned"}
-            << QStringList()
-            << true << false << false << Stage::Sender << size;
+            << QStringList() << true << false << false << Stage::Sender << size;
         QTest::newRow("size refused at MAIL FROM")
             << login + QStringList{"> MAIL FROM:<s@x.it> SIZE=99999999", "< 552 5.3.4 too big"}
-            << QStringList() << true << false
-            << false << Stage::Size << size;
+            << QStringList() << true << false << false << Stage::Size << size;
         QTest::newRow("DATA refused")
-            << login + mailFrom + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 554 no"}
+            << login + mailFrom +
+                   QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 554 no"}
             << QStringList() << true << false << false << Stage::Data << size;
         QTest::newRow("text refused")
-            << login + mailFrom + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go",
-                                   "< 554 5.7.1 spam"}
+            << login + mailFrom +
+                   QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go",
+                               "< 554 5.7.1 spam"}
             << QStringList() << true << false << false << Stage::Text << size;
         QTest::newRow("broken after the text")
-            << login + mailFrom + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go"}
+            << login + mailFrom +
+                   QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go"}
             << QStringList() << false << false << true << Stage::None << size;
         QTest::newRow("broken before the text")
-            << login + mailFrom + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK"} << QStringList() << false
-            << false << false << Stage::None << size;
+            << login + mailFrom + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK"} << QStringList()
+            << false << false << false << Stage::None << size;
         QTest::newRow("greeting again after STARTTLS, without SIZE")
-            << QStringList{"> EHLO host", "< 250-SIZE 1000", "< 250 STARTTLS", "> STARTTLS",
-                           "< 220 go ahead", "> EHLO host", "< 250-localhost",
-                           "< 250 AUTH PLAIN"}
+            << QStringList{"> EHLO host",     "< 250-SIZE 1000", "< 250 STARTTLS",
+                           "> STARTTLS",      "< 220 go ahead",  "> EHLO host",
+                           "< 250-localhost", "< 250 AUTH PLAIN"}
             << QStringList() << false << false << false << Stage::None << QList<qint64>();
         QTest::newRow("SIZE without a limit")
             << QStringList{"> EHLO host", "< 250-SIZE", "< 250 AUTH PLAIN"} << QStringList()
@@ -178,13 +181,18 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("written by the program") << "mario.rossi@gmail.com," << "mario.rossi@gmail.com" << true;
-        QTest::newRow("typed without separator") << "mario.rossi@gmail.com" << "mario.rossi@gmail.com" << true;
-        QTest::newRow("semicolon") << " anna@xy.it; " << "anna@xy.it" << true;
-        QTest::newRow("blanks before the comma") << "anna@xy.it ," << "anna@xy.it" << true;
-        QTest::newRow("two addresses on a line")
-            << "anna@xy.it, ugo@xy.it" << "anna@xy.it, ugo@xy.it" << false;
-        QTest::newRow("no domain") << "mario.rossi," << "mario.rossi" << false;
+        QTest::newRow("written by the program") << "mario.rossi@gmail.com,"
+                                                << "mario.rossi@gmail.com" << true;
+        QTest::newRow("typed without separator") << "mario.rossi@gmail.com"
+                                                 << "mario.rossi@gmail.com" << true;
+        QTest::newRow("semicolon") << " anna@xy.it; "
+                                   << "anna@xy.it" << true;
+        QTest::newRow("blanks before the comma") << "anna@xy.it ,"
+                                                 << "anna@xy.it" << true;
+        QTest::newRow("two addresses on a line") << "anna@xy.it, ugo@xy.it"
+                                                 << "anna@xy.it, ugo@xy.it" << false;
+        QTest::newRow("no domain") << "mario.rossi,"
+                                   << "mario.rossi" << false;
     }
     void recipientLineAddress() {
         QFETCH(QString, line);
@@ -257,15 +265,14 @@ private slots:
         QCOMPARE(again.addresses(SendJournal::Outcome::Sent), QStringList{"a@x.it"});
         QCOMPARE(again.addresses(SendJournal::Outcome::Failed), QStringList{"b@x.it"});
         // Under way without an outcome, or dropped after the text: it may have arrived.
-        QCOMPARE(again.addresses(SendJournal::Outcome::Unknown),
-                 QStringList({"a@x.it", "c@x.it"}));
+        QCOMPARE(again.addresses(SendJournal::Outcome::Unknown), QStringList({"a@x.it", "c@x.it"}));
     }
 
     // Two copies of the program on one folder: the one that holds a send keeps it.
     void journalIsHeldByOneCopyAtATime() {
         QTemporaryDir dir;
-        std::optional<SendJournal> sending =
-            SendJournal::start(dir.path(), "2025-03-07_09-05-02_ID=7", 7, "s", {"a@x.it", "b@x.it"});
+        std::optional<SendJournal> sending = SendJournal::start(
+            dir.path(), "2025-03-07_09-05-02_ID=7", 7, "s", {"a@x.it", "b@x.it"});
         sending->record(0, SendJournal::Outcome::Sent);
         const QString path = sending->path();
         QVERIFY(SendJournal::interrupted(dir.path()).isEmpty());

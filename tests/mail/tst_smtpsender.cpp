@@ -20,8 +20,8 @@ class TestSmtpSender : public QObject {
     std::unique_ptr<SmtpControl> control;
 
     SmtpServer server() const {
-        return {smtp->host,   QString::number(smtp->port), smtp->user, smtp->password,
-                smtp->caFile, true};
+        return {smtp->host, QString::number(smtp->port), smtp->user, smtp->password, smtp->caFile,
+                true};
     }
     SmtpServer starttlsServer() const {
         SmtpServer s = server();
@@ -82,15 +82,14 @@ private slots:
             << Kind::MessageRefused << QStringList() << QStringList() << QStringList() << "553"
             << Stage::Sender;
         QTest::newRow("sender deferred")
-            << QJsonObject{{"mail_from_reply", "451 4.3.2 try again later"}} << a
-            << Kind::Temporary << QStringList() << QStringList() << QStringList() << "451"
-            << Stage::Sender;
-        QTest::newRow("DATA refused") << QJsonObject{{"data_reply", "554 5.5.1 no valid data"}}
-                                      << a << Kind::MessageRefused << QStringList()
-                                      << QStringList() << QStringList() << "554" << Stage::Data;
-        QTest::newRow("text refused") << QJsonObject{{"message_reply", "554 5.7.1 spam"}} << a
-                                      << Kind::MessageRefused << QStringList() << QStringList()
-                                      << QStringList() << "554" << Stage::Text;
+            << QJsonObject{{"mail_from_reply", "451 4.3.2 try again later"}} << a << Kind::Temporary
+            << QStringList() << QStringList() << QStringList() << "451" << Stage::Sender;
+        QTest::newRow("DATA refused")
+            << QJsonObject{{"data_reply", "554 5.5.1 no valid data"}} << a << Kind::MessageRefused
+            << QStringList() << QStringList() << QStringList() << "554" << Stage::Data;
+        QTest::newRow("text refused")
+            << QJsonObject{{"message_reply", "554 5.7.1 spam"}} << a << Kind::MessageRefused
+            << QStringList() << QStringList() << QStringList() << "554" << Stage::Text;
         QTest::newRow("text deferred")
             << QJsonObject{{"message_reply", "451 4.7.1 greylisted"}} << a << Kind::Temporary
             << QStringList() << QStringList() << QStringList() << "451" << Stage::Text;
@@ -98,8 +97,8 @@ private slots:
             << QJsonObject{{"size_limit", 2000}} << a << Kind::MessageRefused << QStringList()
             << QStringList() << QStringList() << "552" << Stage::Size;
         QTest::newRow("connection dropped after the text")
-            << QJsonObject{{"drop_after_text", true}} << a << Kind::OutcomeUnknown
-            << QStringList() << QStringList() << QStringList() << "" << Stage::None;
+            << QJsonObject{{"drop_after_text", true}} << a << Kind::OutcomeUnknown << QStringList()
+            << QStringList() << QStringList() << "" << Stage::None;
     }
     void eachAnswerHasItsKind() {
         QFETCH(QJsonObject, steering);
@@ -177,9 +176,8 @@ private slots:
         QTest::addColumn<bool>("trustCertificate");
         QTest::addColumn<QJsonObject>("steering");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("wrong password")
-            << "" << true << false << true << QJsonObject()
-            << QStringList{"non ha accettato nome utente e password"};
+        QTest::newRow("wrong password") << "" << true << false << true << QJsonObject()
+                                        << QStringList{"non ha accettato nome utente e password"};
         QTest::newRow("untrusted certificate")
             << "" << true << true << false << QJsonObject() << QStringList{"certificato"};
         QTest::newRow("nobody listening") << "closed" << true << true << true << QJsonObject()

@@ -1,7 +1,6 @@
 #include "FakePrompter.h"
 
 #include <QTest>
-
 #include <cstdio>
 #include <cstdlib>
 
