@@ -1,17 +1,18 @@
 #include "LoginController.h"
 
 #include "IdleClock.h"
+#include "appbase/Installation.h"
 #include "MainWindow.h"
 #include "ServerProbe.h"
-#include "appbase/Installation.h"
 #include "appbase/Settings.h"
 #include "appbase/ShellModule.h"
+#include "ui_MainWindow.h"
+
 #include "common/FolderCleaner.h"
-#include "common/Prompter.h"
 #include "common/Scrambler.h"
 #include "data/DataModule.h"
-#include "ui_MainWindow.h"
 #include "widgets/Guard.h"
+#include "common/Prompter.h"
 #include "widgets/WaitCursor.h"
 
 #include <QFile>
@@ -63,8 +64,7 @@ bool LoginController::IsConnectedToInternet() const {
     const Installation& inst = m_window.context().installation;
     if (inst.databaseServer().isEmpty())
         return true;
-    const int port =
-        inst.databasePort() > 0 ? inst.databasePort() : Installation::kDefaultFirebirdPort;
+    const int port = inst.databasePort() > 0 ? inst.databasePort() : Installation::kDefaultFirebirdPort;
     return isServerReachable(inst.databaseServer(), port);
 }
 
@@ -81,8 +81,7 @@ bool LoginController::localCopyReady() {
     if (!QFile::exists(path)) {
         if (!ctx.prompter.question(
                 QStringLiteral("Zelva: richiesta di conferma"),
-                QStringLiteral(
-                    "Il database locale non è ancora stato scaricato, vuoi scaricarlo adesso?")))
+                QStringLiteral("Il database locale non è ancora stato scaricato, vuoi scaricarlo adesso?")))
             return false;
         if (openBackupWindow)
             openBackupWindow();
@@ -120,9 +119,8 @@ void LoginController::bAccediClick() {
     dm.UTN.open(QStringLiteral("SELECT * FROM UTN WHERE USN = :USN AND PSW = :PSW"),
                 QVariantMap{{"USN", ui.eUSN->text()}, {"PSW", ui.ePSW->text()}});
     if (!dm.Conn.isConnected() || dm.UTN.isEmpty()) {
-        ctx.prompter.warning(
-            kConnectionCaption,
-            QStringLiteral("Impossibile accedere al database: credenziali errate"));
+        ctx.prompter.warning(kConnectionCaption,
+                             QStringLiteral("Impossibile accedere al database: credenziali errate"));
         m_window.showConnectionClosed();
         bReimpostaClick();
         return;
@@ -179,8 +177,7 @@ void LoginController::loadMailAccount() {
     ui.eMailSMPT->setText(ctx.settings.readAccountValue(n, 1));
     ui.eMailPort->setText(ctx.settings.readAccountValue(n, 2));
     ui.eMailUsn->setText(ctx.settings.readAccountValue(n, 3));
-    ui.eMailPsw->setText(
-        DecryptStr(ctx.settings.readAccountValue(n, 4), ctx.settings.scrambleKey()));
+    ui.eMailPsw->setText(DecryptStr(ctx.settings.readAccountValue(n, 4), ctx.settings.scrambleKey()));
     ui.eMailFromAddress->setText(ctx.settings.readAccountValue(n, 5));
     ui.eMailFromName->setText(ctx.settings.readAccountValue(n, 6));
     const QString signature = ctx.settings.readAccountValue(n, 7);

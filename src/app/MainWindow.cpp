@@ -1,22 +1,24 @@
 #include "MainWindow.h"
 
+#include "ui_MainWindow.h"
+
+#include "ZelvanoVersion.h"
+
 #include "ConnectionAdmin.h"
 #include "IdleClock.h"
+#include "appbase/Installation.h"
 #include "LoginController.h"
 #include "Modules.h"
-#include "UsersSection.h"
-#include "ZelvanoVersion.h"
-#include "appbase/Installation.h"
 #include "appbase/Settings.h"
 #include "appbase/ShellModule.h"
+#include "UsersSection.h"
 #include "backup/TfFormGBAK.h"
-#include "common/Prompter.h"
 #include "data/Connection.h"
 #include "data/DataModule.h"
-#include "ui_MainWindow.h"
 #include "widgets/Desktop.h"
 #include "widgets/FocusColors.h"
 #include "widgets/Guard.h"
+#include "common/Prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,13 +27,14 @@
 #include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
+
 #include <cstdlib>
 
 namespace {
 
 constexpr int kPanelWidths[MainWindow::kStatusPanels] = {500, 200, 200, 50, 50};
-const char* const kPanelTexts[MainWindow::kStatusPanels] = {MainWindow::kConnectionClosed, "", "",
-                                                            "off", "off"};
+const char* const kPanelTexts[MainWindow::kStatusPanels] = {MainWindow::kConnectionClosed, "",
+                                                            "", "off", "off"};
 constexpr int kLoginBoxWidth = 360;
 
 } // namespace
@@ -41,18 +44,18 @@ MainWindow::MainWindow(Settings& settings, Installation& installation, Prompter&
     : QMainWindow(parent), m_ui(std::make_unique<Ui::TfMain>()), m_settings(settings),
       m_installation(installation), m_prompter(prompter), m_desktop(desktop) {
     m_ui->setupUi(this);
-    m_ui->LabelTitoloLogin->setText(
-        QStringLiteral(" ZELVA NEXT | v.%1 del %2")
-            .arg(QStringLiteral(ZELVANO_VERSION), QStringLiteral(ZELVANO_BUILD_DATE)));
+    m_ui->LabelTitoloLogin->setText(QStringLiteral(" ZELVA NEXT | v.%1 del %2")
+                                        .arg(QStringLiteral(ZELVANO_VERSION),
+                                             QStringLiteral(ZELVANO_BUILD_DATE)));
     terminate = [] { std::_Exit(0); };
     m_ui->PageControl->setStyleSheet(QStringLiteral("QTabBar::tab { height: 40px; }"));
     QPalette loginColours = m_ui->FloatPanel->palette();
     loginColours.setColor(QPalette::Window, FocusColors::kEnterColor);
     m_ui->FloatPanel->setPalette(loginColours);
     m_ui->FloatPanel->setAutoFillBackground(true);
-    m_ui->PanelTitoloLogin->setStyleSheet(QStringLiteral(
-        "#PanelTitoloLogin { background: #1f4e79; } #LabelTitoloLogin { color: white; "
-        "font-weight: bold; }"));
+    m_ui->PanelTitoloLogin->setStyleSheet(
+        QStringLiteral("#PanelTitoloLogin { background: #1f4e79; } #LabelTitoloLogin { color: white; "
+                       "font-weight: bold; }"));
     buildStatusBar();
     m_ui->PanelConn->hide();
     m_ui->PanelSQL->hide();
@@ -67,9 +70,8 @@ void MainWindow::buildStatusBar() {
         auto* panel = new QLabel(QString::fromUtf8(kPanelTexts[i]), this);
         panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         // The idle clock needs "00:00:00" to fit whatever the font.
-        const int width =
-            std::max(kPanelWidths[i],
-                     panel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 12);
+        const int width = std::max(kPanelWidths[i],
+                                   panel->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 12);
         panel->setFrameShape(QFrame::StyledPanel);
         // The connection panel may grow with the window, so a long database path shows.
         if (i == 0) {
@@ -140,17 +142,13 @@ void MainWindow::connectMenu() {
 }
 
 void MainWindow::attachDataModule(DataModule& dm) {
-    m_context = std::make_unique<AppContext>(
-        AppContext{dm,
-                   m_settings,
-                   m_installation,
-                   m_prompter,
-                   m_desktop,
-                   [this](int panel, const QString& text) { setStatusText(panel, text); },
-                   [this](int panel) { return statusText(panel); },
-                   [this](const QString& name) { return findChild<QWidget*>(name); },
-                   {},
-                   {}});
+    m_context = std::make_unique<AppContext>(AppContext{
+        dm, m_settings, m_installation, m_prompter, m_desktop,
+        [this](int panel, const QString& text) { setStatusText(panel, text); },
+        [this](int panel) { return statusText(panel); },
+        [this](const QString& name) { return findChild<QWidget*>(name); },
+        {},
+        {}});
     dm.setHomeProvince(m_installation.homeProvince());
     dm.Conn.onBusy = [](bool busy) {
         busy ? QApplication::setOverrideCursor(QCursor(Qt::WaitCursor))

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "appbase/AppContext.h"
+
 #include "appbase/ShellModule.h"
 
 #include <QMainWindow>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,8 +31,8 @@ public:
 
     // FormCreate: reads the window position, the report folder, creates the sent-mail
     // folder. The data module does not exist yet.
-    MainWindow(Settings& settings, Installation& installation, Prompter& prompter, Desktop& desktop,
-               QWidget* parent = nullptr);
+    MainWindow(Settings& settings, Installation& installation, Prompter& prompter,
+               Desktop& desktop, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The data module, created after the window: builds the tabs' contents and the

@@ -50,12 +50,6 @@ void checkMessageSize(qint64 size, const std::optional<qint64>& limit) {
                           .arg(megabytes(size), megabytes(*limit)));
 }
 
-QString capitalized(QString text) {
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
-    return text;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- the three sends
@@ -205,6 +199,9 @@ void MailComposer::showJournalLists() {
     }
     m_ui->MemoInviate->setPlainText(sent.join(u'\n'));
     m_ui->MemoNonInviate->setPlainText(failed.join(u'\n'));
+    const int total = int(m_journal->recipients().size());
+    m_ui->ProgressInvio->setRange(0, total);
+    m_ui->ProgressInvio->setValue(total - int(m_journal->untried().size()));
 }
 
 // ---------------------------------------------------------------- sending state
@@ -267,7 +264,7 @@ void MailComposer::endSending() {
 // half-way.
 void MailComposer::announceEnd() {
     SendSummary::Facts facts;
-    facts.stopReason = capitalized(m_stopReason);
+    facts.stopReason = m_stopReason;
     facts.refusals = m_refusals;
     facts.unknown = m_unknownOutcomes;
     // A send the operator stopped needs no word on who is left: he was told when he stopped.

@@ -200,6 +200,7 @@ private slots:
                 reportText().contains("COGNOME0004 NOME=rifiutato4@example.org=NON INVIATA\r\n"));
         }
         QCOMPARE(mail->ui().ProgressInvio->maximum(), 5);
+        QCOMPARE(mail->ui().ProgressInvio->value(), 5);
 
         const SqlResult row = rig->query("SELECT OGG, MSG, FILENAME, ALLEGATO FROM MSG");
         QCOMPARE(row.rows.size(), size_t(1));

@@ -1,6 +1,7 @@
 #include "FakePrompter.h"
 
 #include <QTest>
+
 #include <cstdio>
 #include <cstdlib>
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+
 #include <functional>
 
 // Records every dialog the code under test asks for and answers from a script.
@@ -14,18 +15,8 @@
 // calls are cleared, and when it ends.
 class FakePrompter : public Prompter {
 public:
-    enum class Kind {
-        Warning,
-        Information,
-        Error,
-        Question,
-        Message,
-        OpenFile,
-        SaveFile,
-        ChooseFolder,
-        InputText,
-        Menu
-    };
+    enum class Kind { Warning, Information, Error, Question, Message, OpenFile, SaveFile,
+                      ChooseFolder, InputText, Menu };
     struct Call {
         Kind kind;
         QString caption;

@@ -21,31 +21,24 @@ std::optional<Firebird> firebird() {
         return std::nullopt;
     return Firebird{env("ZELVANO_TEST_FB_HOST"), env("ZELVANO_TEST_FB_PORT").toInt(),
                     env("ZELVANO_TEST_FB_USER"), env("ZELVANO_TEST_FB_PASSWORD"),
-                    env("ZELVANO_TEST_FB_DIR"),  env("ZELVANO_TEST_FB_CTL")};
+                    env("ZELVANO_TEST_FB_DIR"), env("ZELVANO_TEST_FB_CTL")};
 }
 
 std::optional<Smtp> smtp() {
     if (env("ZELVANO_TEST_SMTP_HOST").isEmpty())
         return std::nullopt;
-    return Smtp{env("ZELVANO_TEST_SMTP_HOST"),
-                env("ZELVANO_TEST_SMTP_PORT").toInt(),
-                env("ZELVANO_TEST_SMTP_USER"),
-                env("ZELVANO_TEST_SMTP_PASSWORD"),
-                env("ZELVANO_TEST_SMTP_MAILDIR"),
-                env("ZELVANO_TEST_CA_FILE"),
-                env("ZELVANO_TEST_SMTP_STARTTLS_PORT").toInt(),
-                env("ZELVANO_TEST_SMTP_CONTROL")};
+    return Smtp{env("ZELVANO_TEST_SMTP_HOST"), env("ZELVANO_TEST_SMTP_PORT").toInt(),
+                env("ZELVANO_TEST_SMTP_USER"), env("ZELVANO_TEST_SMTP_PASSWORD"),
+                env("ZELVANO_TEST_SMTP_MAILDIR"), env("ZELVANO_TEST_CA_FILE"),
+                env("ZELVANO_TEST_SMTP_STARTTLS_PORT").toInt(), env("ZELVANO_TEST_SMTP_CONTROL")};
 }
 
 std::optional<Ftp> ftp() {
     if (env("ZELVANO_TEST_FTP_HOST").isEmpty())
         return std::nullopt;
-    return Ftp{env("ZELVANO_TEST_FTP_HOST"),
-               env("ZELVANO_TEST_FTP_PORT").toInt(),
-               env("ZELVANO_TEST_FTP_PLAIN_PORT").toInt(),
-               env("ZELVANO_TEST_FTP_USER"),
-               env("ZELVANO_TEST_FTP_PASSWORD"),
-               env("ZELVANO_TEST_FTP_ROOT"),
+    return Ftp{env("ZELVANO_TEST_FTP_HOST"), env("ZELVANO_TEST_FTP_PORT").toInt(),
+               env("ZELVANO_TEST_FTP_PLAIN_PORT").toInt(), env("ZELVANO_TEST_FTP_USER"),
+               env("ZELVANO_TEST_FTP_PASSWORD"), env("ZELVANO_TEST_FTP_ROOT"),
                env("ZELVANO_TEST_CA_FILE")};
 }
 
