@@ -290,6 +290,9 @@ private slots:
             << QJsonObject{{"rcpt_replies",
                             QJsonObject{{"socio3@example.org", "450 4.2.1 mailbox busy"}}}}
             << "(450 4.2.1 mailbox busy)";
+        QTest::newRow("over the server's size")
+            << QJsonObject{{"mail_from_reply", "552 5.3.4 message size exceeds fixed limit"}}
+            << "il server ha rifiutato il messaggio perché troppo grande (552 5.3.4";
         QTest::newRow("DATA refused") << QJsonObject{{"data_reply", "554 5.3.0 no more data"}}
                                       << "il server ha rifiutato il messaggio (554";
         QTest::newRow("text refused")
@@ -312,7 +315,9 @@ private slots:
         QFETCH(QString, said);
         QVERIFY2(errors().first().contains(said), qPrintable(errors().first()));
         QVERIFY(errors().first().contains("3 iscritti non sono ancora stati raggiunti"));
-        QVERIFY(!reportText().contains("NON INVIATA"));
+        QVERIFY(rig->reports().last().endsWith("_email=2.txt"));
+        QVERIFY(reportText().endsWith("COGNOME0001 NOME=socio1@example.org\r\n"
+                                      "COGNOME0002 NOME=socio2@example.org\r\n"));
         QCOMPARE(rig->archiveRows(), 1);
         QCOMPARE(journals().size(), 1);
         QVERIFY(mail->ui().bRiprendiInvio->isEnabled());
@@ -452,6 +457,12 @@ private slots:
         mail->ui().bInviaLento->click();
         QCOMPARE(drop.recipients(), addresses({1, 2}));
         QVERIFY(errors().isEmpty());
+        QCOMPARE(ComposerRig::lines(mail->ui().MemoInviate), addresses({1, 2}));
+        QVERIFY(ComposerRig::lines(mail->ui().MemoNonInviate).isEmpty());
+        QVERIFY(rig->reports().last().endsWith("_email=2.txt"));
+        QVERIFY(reportText().contains("COGNOME0002 NOME=socio2@example.org\r\n"));
+        QCOMPARE(rig->archiveRows(), 1);
+        QVERIFY(journals().isEmpty());
     }
 
     // Logging out or closing the program while a send runs would leave mail sent and not
