@@ -1,8 +1,8 @@
 // Sending mail to the local SMTP test server (scripts/lib/servers.sh, variables
-// ZELVANO_TEST_SMTP_*): the one-by-one send of 1,000 messages (a connection, TLS handshake
-// and login per message, the journal written as it goes) against a bare libcurl loop that
-// sends the same messages with a connection per message; the quick send to 5,000 recipients
-// against the bare loop's single message.
+// ZELVANO_TEST_SMTP_*): the one-by-one send of 1,000 messages (one connection, TLS handshake
+// and login for the run, the journal written as it goes) against a bare libcurl loop that
+// sends the same messages over one reused connection; the quick send to 5,000 recipients
+// against the bare loop's single message on a fresh connection.
 #include "mail/BulkSend.h"
 #include "mail/SendJournal.h"
 
@@ -25,7 +25,8 @@ std::optional<SmtpServer> testServer(benchmark::State& state) {
                       qEnvironmentVariable("ZELVANO_TEST_SMTP_PORT"),
                       qEnvironmentVariable("ZELVANO_TEST_SMTP_USER"),
                       qEnvironmentVariable("ZELVANO_TEST_SMTP_PASSWORD"),
-                      qEnvironmentVariable("ZELVANO_TEST_CA_FILE")};
+                      qEnvironmentVariable("ZELVANO_TEST_CA_FILE"),
+                      true};
 }
 
 const MailSender kSender{QStringLiteral("segreteria@zelva.example"), QStringLiteral("Segreteria")};
@@ -55,42 +56,54 @@ size_t readBytes(char* buffer, size_t size, size_t count, void* data) {
     return size_t(n);
 }
 
-// One message over a fresh connection with libcurl's easy interface and nothing else.
-bool bareSend(const SmtpServer& s, const QStringList& to, const QByteArray& message) {
-    CURL* h = curl_easy_init();
-    const QByteArray url = "smtps://" + s.host.toUtf8() + ':' + s.port.toUtf8();
-    const QByteArray user = s.user.toUtf8(), password = s.password.toUtf8(), ca = s.caFile.toUtf8();
-    curl_slist* rcpt = nullptr;
-    for (const QString& address : to)
-        rcpt = curl_slist_append(rcpt, address.toUtf8().constData());
-    std::pair<const QByteArray*, qsizetype> source{&message, 0};
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
-    curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
-    curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(h, CURLOPT_MAIL_FROM, "<segreteria@zelva.example>");
-    curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(h, CURLOPT_READFUNCTION, readBytes);
-    curl_easy_setopt(h, CURLOPT_READDATA, &source);
-    curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
-    const CURLcode result = curl_easy_perform(h);
-    curl_slist_free_all(rcpt);
-    curl_easy_cleanup(h);
-    return result == CURLE_OK;
-}
+// A bare libcurl easy handle on the test server: kept from one message to the next, it
+// keeps its connection (a fresh one per message when asked).
+class BareCurl {
+public:
+    BareCurl(const SmtpServer& s, bool freshConnection) : m_handle(curl_easy_init()) {
+        const QByteArray url = "smtps://" + s.host.toUtf8() + ':' + s.port.toUtf8();
+        curl_easy_setopt(m_handle, CURLOPT_URL, url.constData());
+        curl_easy_setopt(m_handle, CURLOPT_CAINFO, s.caFile.toUtf8().constData());
+        curl_easy_setopt(m_handle, CURLOPT_USERNAME, s.user.toUtf8().constData());
+        curl_easy_setopt(m_handle, CURLOPT_PASSWORD, s.password.toUtf8().constData());
+        curl_easy_setopt(m_handle, CURLOPT_MAIL_FROM, "<segreteria@zelva.example>");
+        curl_easy_setopt(m_handle, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(m_handle, CURLOPT_READFUNCTION, readBytes);
+        curl_easy_setopt(m_handle, CURLOPT_FRESH_CONNECT, freshConnection ? 1L : 0L);
+        curl_easy_setopt(m_handle, CURLOPT_FORBID_REUSE, freshConnection ? 1L : 0L);
+    }
+    ~BareCurl() { curl_easy_cleanup(m_handle); }
+
+    bool send(const QStringList& to, const QByteArray& message) {
+        curl_slist* rcpt = nullptr;
+        for (const QString& address : to)
+            rcpt = curl_slist_append(rcpt, address.toUtf8().constData());
+        std::pair<const QByteArray*, qsizetype> source{&message, 0};
+        curl_easy_setopt(m_handle, CURLOPT_MAIL_RCPT, rcpt);
+        curl_easy_setopt(m_handle, CURLOPT_READDATA, &source);
+        const CURLcode result = curl_easy_perform(m_handle);
+        curl_slist_free_all(rcpt);
+        return result == CURLE_OK;
+    }
+
+private:
+    CURL* m_handle;
+};
 
 void BM_OneByOneSend(benchmark::State& state) {
+    state.SetLabel("baseline BM_BareCurlLoop");
     const auto server = testServer(state);
     if (!server)
         return;
     const MailContent mail = content();
+    const MimeMessage message(kSender, mail);
     for (auto _ : state) {
         QTemporaryDir folder;
         SendJournal journal = SendJournal::start(folder.path(), "bench", 1, mail.subject,
                                                  recipients(int(state.range(0))));
-        BulkSend::oneByOne(*server, kSender, mail, journal, {});
+        SmtpSender smtp(*server);
+        smtp.connect();
+        BulkSend::oneByOne(smtp, kSender, message, journal, {});
         if (!journal.untried().isEmpty() ||
             journal.addresses(SendJournal::Outcome::Sent).size() != state.range(0))
             state.SkipWithError("not every message was delivered");
@@ -105,8 +118,9 @@ void BM_BareCurlLoop(benchmark::State& state) {
     const MimeMessage message(kSender, content());
     const QStringList to = recipients(int(state.range(0)));
     for (auto _ : state) {
+        BareCurl curl(*server, false);
         for (const QString& address : to) {
-            if (!bareSend(*server, {address}, message.render(QDateTime::currentDateTime())))
+            if (!curl.send({address}, message.render(QDateTime::currentDateTime())))
                 state.SkipWithError("a bare send failed");
         }
     }
@@ -114,13 +128,16 @@ void BM_BareCurlLoop(benchmark::State& state) {
 }
 
 void BM_QuickSend(benchmark::State& state) {
+    state.SetLabel("baseline BM_BareSingleMessage");
     const auto server = testServer(state);
     if (!server)
         return;
     const QStringList to = recipients(int(state.range(0)));
+    const MimeMessage message(kSender, content());
     for (auto _ : state) {
-        const SmtpDelivery d = BulkSend::quick(*server, kSender, content(), to, {});
-        if (d.accepted.size() != to.size())
+        SmtpSender smtp(*server);
+        const SmtpOutcome outcome = BulkSend::quick(smtp, kSender, message, to);
+        if (outcome.delivered.size() != to.size())
             state.SkipWithError("not every recipient was accepted");
     }
 }
@@ -131,16 +148,18 @@ void BM_BareSingleMessage(benchmark::State& state) {
         return;
     const MimeMessage message(kSender, content());
     for (auto _ : state) {
-        if (!bareSend(*server, {QStringLiteral("bench@example.org")},
-                      message.render(QDateTime::currentDateTime())))
+        BareCurl curl(*server, true);
+        if (!curl.send({QStringLiteral("bench@example.org")},
+                       message.render(QDateTime::currentDateTime())))
             state.SkipWithError("a bare send failed");
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_OneByOneSend)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_BareCurlLoop)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// The one-by-one send and its reference, one after the other in the same run.
+BENCHMARK(BM_OneByOneSend)->Arg(1000)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_BareCurlLoop)->Arg(1000)->Iterations(3)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_QuickSend)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareSingleMessage)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 

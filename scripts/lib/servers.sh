@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # Test servers for the test run, all private to it and on free ports of
-# 127.0.0.1: Firebird, SMTP with implicit TLS and FTP (explicit TLS and plain).
+# 127.0.0.1: Firebird, SMTP (implicit TLS and STARTTLS) and FTP (explicit TLS and plain).
 #
 #   source scripts/lib/servers.sh
 #   trap zelvano_servers_stop EXIT
@@ -188,22 +188,32 @@ _zelvano_start_smtp() {
     export ZELVANO_TEST_SMTP_HOST=$_ZELVANO_HOST
     export ZELVANO_TEST_SMTP_USER=zelvano-test
     export ZELVANO_TEST_SMTP_PASSWORD
-    # 16 characters: the longest password the program's mail account panel takes.
-    ZELVANO_TEST_SMTP_PASSWORD=$(openssl rand -hex 8) || return 1
+    # 40 characters, as long as the passwords providers generate for mail programs.
+    ZELVANO_TEST_SMTP_PASSWORD=$(openssl rand -hex 20) || return 1
     export ZELVANO_TEST_SMTP_MAILDIR=$workdir/mail
-    _zelvano_fresh_dir "$ZELVANO_TEST_SMTP_MAILDIR" && rm -f "$workdir/smtp.port" || return 1
+    export ZELVANO_TEST_SMTP_CONTROL=$workdir/smtp-control.json
+    _zelvano_fresh_dir "$ZELVANO_TEST_SMTP_MAILDIR" &&
+        rm -f "$workdir"/smtp*.port "$ZELVANO_TEST_SMTP_CONTROL" || return 1
     _zelvano_start_background "$workdir/smtp.log" \
         "$_ZELVANO_PYTHON" "$_ZELVANO_SERVERS_HOME/smtp_server.py" \
         --host "$_ZELVANO_HOST" --port-file "$workdir/smtp.port" \
-        --maildir "$ZELVANO_TEST_SMTP_MAILDIR" \
+        --starttls-port-file "$workdir/smtp-starttls.port" \
+        --maildir "$ZELVANO_TEST_SMTP_MAILDIR" --control-file "$ZELVANO_TEST_SMTP_CONTROL" \
         --cert "$ZELVANO_TEST_CA_FILE" --key "$_ZELVANO_TLS_KEY"
     port=$(_zelvano_read_port "$workdir/smtp.port" "$_ZELVANO_LAST_PID" SMTP "$workdir/smtp.log") || return 1
     export ZELVANO_TEST_SMTP_PORT=$port
+    export ZELVANO_TEST_SMTP_STARTTLS_PORT
+    ZELVANO_TEST_SMTP_STARTTLS_PORT=$(_zelvano_read_port "$workdir/smtp-starttls.port" \
+        "$_ZELVANO_LAST_PID" SMTP "$workdir/smtp.log") || return 1
     # NOOP over TLS, checked against the certificate the tests will trust.
     _zelvano_curl_as "$ZELVANO_TEST_SMTP_USER" "$ZELVANO_TEST_SMTP_PASSWORD" \
         --cacert "$ZELVANO_TEST_CA_FILE" -X NOOP \
         "smtps://$ZELVANO_TEST_SMTP_HOST:$ZELVANO_TEST_SMTP_PORT" >/dev/null ||
-        _zelvano_fail "the SMTP server on port $port does not answer over TLS"
+        _zelvano_fail "the SMTP server on port $port does not answer over TLS" || return 1
+    _zelvano_curl_as "$ZELVANO_TEST_SMTP_USER" "$ZELVANO_TEST_SMTP_PASSWORD" \
+        --cacert "$ZELVANO_TEST_CA_FILE" --ssl-reqd -X NOOP \
+        "smtp://$ZELVANO_TEST_SMTP_HOST:$ZELVANO_TEST_SMTP_STARTTLS_PORT" >/dev/null ||
+        _zelvano_fail "the SMTP server on port $ZELVANO_TEST_SMTP_STARTTLS_PORT does not answer with STARTTLS"
 }
 
 _zelvano_start_ftp() {
@@ -244,7 +254,7 @@ _zelvano_servers_start_all() {
     _zelvano_start_smtp "$workdir" || return 1
     _zelvano_start_ftp "$workdir" || return 1
     echo "zelvano servers: Firebird on $ZELVANO_TEST_FB_HOST:$ZELVANO_TEST_FB_PORT," \
-        "SMTPS on port $ZELVANO_TEST_SMTP_PORT, FTP on ports $ZELVANO_TEST_FTP_PORT (TLS)" \
+        "SMTPS on port $ZELVANO_TEST_SMTP_PORT (STARTTLS on $ZELVANO_TEST_SMTP_STARTTLS_PORT), FTP on ports $ZELVANO_TEST_FTP_PORT (TLS)" \
         "and $ZELVANO_TEST_FTP_PLAIN_PORT (plain); logs in $workdir"
 }
 

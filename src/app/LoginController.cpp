@@ -1,5 +1,6 @@
 #include "LoginController.h"
 
+#include "BusyModules.h"
 #include "ConnectionStatus.h"
 #include "ServerProbe.h"
 #include "appbase/AppContext.h"
@@ -215,6 +216,8 @@ void LoginController::bReimpostaClick() {
 }
 
 void LoginController::bCloseConnClick() {
+    if (refuseWhileBusy(m_modules, m_context.prompter, QStringLiteral("chiudere la connessione")))
+        return;
     bReimpostaClick();
     m_context.dm.Conn.disconnect();
     showWorkArea(false);

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "BusyModules.h"
 #include "ConnectionAdmin.h"
 #include "ConnectionStatus.h"
 #include "ConnectionWatch.h"
@@ -233,6 +234,10 @@ void MainWindow::scaleBy(int numerator, int denominator) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (refuseWhileBusy(m_modules, m_prompter, QStringLiteral("chiudere il programma"))) {
+        event->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(event);
 }
@@ -244,6 +249,8 @@ void MainWindow::FormClose() {
 // ---------------------------------------------------------------- commands
 
 void MainWindow::Esci1Click() {
+    if (refuseWhileBusy(m_modules, m_prompter, QStringLiteral("chiudere il programma")))
+        return;
     if (m_login)
         m_login->bCloseConnClick();
     close();

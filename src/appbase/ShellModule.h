@@ -16,4 +16,7 @@ public:
     // state a login leaves them in (searches, choosers, options, filters, pages, views), so
     // that whoever logs in next finds them as the first login did.
     virtual void onLogout() {}
+    // Why the program cannot log out or close now (work under way that needs the
+    // connection, such as a send); empty when it can.
+    virtual QString busyReason() const { return {}; }
 };

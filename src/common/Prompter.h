@@ -40,4 +40,29 @@ public:
     // chosen entry, or nullopt when the menu is closed without a choice.
     virtual std::optional<QString> chooseFromMenu(QWidget* anchor, const QStringList& entries,
                                                   int pointSize) = 0;
+
+    // The window that dialogs belong to; null: the program's main window. A window that
+    // stays on top of the others must own the dialogs it raises, or they can open underneath
+    // it and wait there unseen. Set it with DialogOwner.
+    QWidget* owner() const { return m_owner; }
+
+private:
+    friend class DialogOwner;
+    QWidget* m_owner = nullptr;
+};
+
+// Makes a window the owner of every dialog raised while the object lives.
+class DialogOwner {
+public:
+    DialogOwner(Prompter& prompter, QWidget* window)
+        : m_prompter(prompter), m_previous(prompter.m_owner) {
+        prompter.m_owner = window;
+    }
+    ~DialogOwner() { m_prompter.m_owner = m_previous; }
+    DialogOwner(const DialogOwner&) = delete;
+    DialogOwner& operator=(const DialogOwner&) = delete;
+
+private:
+    Prompter& m_prompter;
+    QWidget* m_previous;
 };

@@ -1,49 +1,71 @@
 #include "BulkSend.h"
 
-#include "SendJournal.h"
 #include "common/Clock.h"
 
 namespace BulkSend {
 
-void oneByOne(const SmtpServer& server, const MailSender& sender, const MailContent& content,
-              SendJournal& journal, const SendHooks& hooks) {
-    const MimeMessage message(sender, content);
-    SmtpSender smtp(server);
-    smtp.whileWaiting = hooks.whileWaiting;
+namespace {
+
+using Kind = SmtpOutcome::Kind;
+using Outcome = SendJournal::Outcome;
+
+// How the journal records a recipient's outcome; none when the send must stop there.
+std::optional<Outcome> recordedAs(Kind kind) {
+    switch (kind) {
+    case Kind::Delivered:
+        return Outcome::Sent;
+    case Kind::RecipientRefused:
+        return Outcome::Failed;
+    case Kind::OutcomeUnknown:
+        return Outcome::Unknown;
+    case Kind::MessageRefused:
+    case Kind::Temporary:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The server's reply about the single recipient of a message.
+QString replyOf(const SmtpOutcome& outcome) {
+    if (!outcome.refused.isEmpty())
+        return outcome.refused.constFirst().reply;
+    return outcome.reply;
+}
+
+} // namespace
+
+std::optional<SmtpOutcome> oneByOne(SmtpSender& smtp, const MailSender& sender,
+                                    const MimeMessage& message, SendJournal& journal,
+                                    const SendHooks& hooks) {
     const int total = int(journal.recipients().size());
     for (const int index : journal.untried()) {
         if (hooks.stopRequested && hooks.stopRequested())
-            return;
+            return std::nullopt;
         const QString& address = journal.recipients()[index];
         if (hooks.beforeMessage)
             hooks.beforeMessage(index + 1, total);
-        SmtpDelivery delivery;
         journal.underWay(index);
+        SmtpOutcome outcome;
         try {
-            delivery = smtp.send(sender.address, {address}, message.render(Clock::now()));
-        } catch (const SmtpError& e) {
-            // Never sent again when it may have arrived; tried again when nothing went out.
-            journal.record(index, e.outcomeUnknown() ? SendJournal::Outcome::Failed
-                                                     : SendJournal::Outcome::Untried);
+            outcome = smtp.send(sender.address, {address}, message.render(Clock::now()));
+        } catch (const SmtpError&) {
+            // Nothing went out: tried again when the send is resumed.
+            journal.record(index, Outcome::Untried);
             throw;
         }
-        if (!delivery.accepted.isEmpty()) {
-            journal.record(index, SendJournal::Outcome::Sent);
-            if (hooks.sent)
-                hooks.sent(address);
-        } else {
-            journal.record(index, SendJournal::Outcome::Failed);
-            if (hooks.failed)
-                hooks.failed(address, delivery.refused.value(0).reply);
-        }
+        const std::optional<Outcome> recorded = recordedAs(outcome.kind);
+        journal.record(index, recorded.value_or(Outcome::Untried));
+        if (!recorded)
+            return outcome;
+        if (hooks.recorded)
+            hooks.recorded(address, *recorded, replyOf(outcome));
     }
+    return std::nullopt;
 }
 
-SmtpDelivery quick(const SmtpServer& server, const MailSender& sender, const MailContent& content,
-                   const QStringList& recipients, const std::function<void()>& whileWaiting) {
-    SmtpSender smtp(server);
-    smtp.whileWaiting = whileWaiting;
-    return smtp.send(sender.address, recipients, MimeMessage(sender, content).render(Clock::now()));
+SmtpOutcome quick(SmtpSender& smtp, const MailSender& sender, const MimeMessage& message,
+                  const QStringList& recipients) {
+    return smtp.send(sender.address, recipients, message.render(Clock::now()));
 }
 
 } // namespace BulkSend

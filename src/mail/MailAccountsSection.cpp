@@ -14,6 +14,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QValidator>
 
 namespace {
 
@@ -32,6 +33,20 @@ Field* adopt(QWidget* group, const char* fieldName, QWidget* placeholder) {
     delete placeholder;
     return field;
 }
+
+// Holds what is typed or pasted into a field to a number of characters. Unlike a maximum
+// length it leaves alone a value set by the program: a longer value read from the settings
+// file is shown, and stored again, whole.
+class LengthLimit : public QValidator {
+public:
+    LengthLimit(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+    State validate(QString& input, int&) const override {
+        return input.size() <= m_limit ? Acceptable : Invalid;
+    }
+
+private:
+    int m_limit;
+};
 
 } // namespace
 
@@ -72,12 +87,11 @@ void MailAccountsSection::adoptFields(QWidget* group) {
     m_defAccount->setMaxLength(1);
     m_defAccount->setMaximumWidth(40);
     m_defAccount->setToolTip(QStringLiteral("Account di default registrato"));
-    m_host->setMaxLength(16);
-    m_port->setMaxLength(8);
-    m_user->setMaxLength(16);
-    m_password->setMaxLength(16);
-    m_fromAddress->setMaxLength(48);
-    m_fromName->setMaxLength(32);
+    for (const auto& [field, limit] :
+         {std::pair{m_host, kHostLimit}, std::pair{m_port, kPortLimit},
+          std::pair{m_user, kUserLimit}, std::pair{m_password, kPasswordLimit},
+          std::pair{m_fromAddress, kFromAddressLimit}, std::pair{m_fromName, kFromNameLimit}})
+        field->setValidator(new LengthLimit(limit, field));
     m_password->setStyleSheet(
         QStringLiteral("lineedit-password-character: %1;").arg(int(kPasswordMask)));
     m_signature->setMaximumHeight(QWIDGETSIZE_MAX);
@@ -171,7 +185,8 @@ void MailAccountsSection::bMostraPswClick() {
 }
 
 QStringList MailAccountsSection::signatureTemplate() const {
-    const MailInstallation installation(m_context.settings.ini(), m_context.settings.dataFolder().path());
+    const MailInstallation installation(m_context.settings.ini(),
+                                        m_context.settings.dataFolder().path());
     return {QStringLiteral("Cordiali saluti."),
             QStringLiteral("<br><br>"),
             QStringLiteral("Nome Cognome"),

@@ -20,6 +20,14 @@ class MailAccountsSection;
 class MailAccountsSection : public QWidget {
     Q_OBJECT
 public:
+    // The most characters each field takes when typed: enough for real providers (whole
+    // addresses as user names, long host names, generated passwords).
+    static constexpr int kHostLimit = 255;
+    static constexpr int kPortLimit = 8;
+    static constexpr int kUserLimit = 254;
+    static constexpr int kPasswordLimit = 256;
+    static constexpr int kFromAddressLimit = 254;
+    static constexpr int kFromNameLimit = 128;
     static constexpr int kSignatureLimit = 500;
 
     // Takes the fields of group, the frame's "GroupAccount", into its own layout.

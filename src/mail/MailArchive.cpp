@@ -27,6 +27,10 @@ void MailArchive::openByDate() {
     openOn(QStringLiteral("ORDER BY DATA"));
 }
 
+void MailArchive::openByNumber() {
+    openOn(QStringLiteral("ORDER BY ID"));
+}
+
 void MailArchive::openDay(const QDate& day) {
     openOn(QStringLiteral("WHERE CAST(DATA AS DATE) = :GIORNO ORDER BY DATA"), {{"GIORNO", day}});
 }

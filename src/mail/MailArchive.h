@@ -19,9 +19,11 @@ public:
 
     explicit MailArchive(DataModule& dm) : m_dm(dm) {}
 
-    // Every row, in the database's order / by date of sending; the rows of one day; one row.
+    // Every row, in the database's order / by date of sending / by number; the rows of one
+    // day; one row.
     void openAll();
     void openByDate();
+    void openByNumber();
     void openDay(const QDate& day);
     void openId(int id);
     // Opens the dataset on its last query when it is closed (on every row the first time).

@@ -29,3 +29,12 @@ QString MailInstallation::smtpCaFile() const {
     const QString path = value(kSmtpCaFile, QString());
     return path.isEmpty() || QDir::isAbsolutePath(path) ? path : m_appPath + path;
 }
+
+bool MailInstallation::implicitTls(const QString& port) const {
+    const QString ports = value(kImplicitTlsPorts, QStringLiteral("465"));
+    for (const QString& listed : ports.split(u',', Qt::SkipEmptyParts)) {
+        if (listed.trimmed() == port.trimmed())
+            return true;
+    }
+    return false;
+}

@@ -15,6 +15,9 @@ public:
     // A PEM file of the authorities that sign the SMTP server's certificate; relative to the
     // program's folder when not absolute. Empty: the system's trusted authorities.
     static constexpr const char* kSmtpCaFile = "FileCaSmtp";
+    // The SMTP ports that speak TLS from the first byte, separated by commas; default
+    // "465". Every other port starts plain and must turn to TLS with STARTTLS.
+    static constexpr const char* kImplicitTlsPorts = "PorteSmtpTlsImplicito";
 
     MailInstallation(const IniFile& ini, QString appPath);
 
@@ -22,6 +25,8 @@ public:
     QString signaturePhone() const;  // default "000 0000000"
     QString exampleSmtpHost() const; // default "smtps.esempio.it"
     QString smtpCaFile() const;
+    // True when the account's port (decimal text) speaks TLS from the first byte.
+    bool implicitTls(const QString& port) const;
 
 private:
     QString value(const char* key, const QString& defaultValue) const;

@@ -2,7 +2,8 @@
 
 #include "ArchiveTab.h"
 #include "MailAccountsSection.h"
-#include "TfMail.h"
+#include "MailComposer.h"
+#include "SelectedMembers.h"
 #include "appbase/AppContext.h"
 #include "common/Prompter.h"
 #include "data/DataModule.h"
@@ -29,7 +30,7 @@ MailModule::~MailModule() {
     delete m_composer;
 }
 
-TfMail* MailModule::composer() const {
+MailComposer* MailModule::composer() const {
     return m_composer;
 }
 
@@ -85,8 +86,16 @@ void MailModule::onLogout() {
         m_archive->reset();
 }
 
+QString MailModule::busyReason() const {
+    if (!m_composer || !m_composer->isSending())
+        return {};
+    return QStringLiteral("è in corso un invio di e-mail. Attendi che finisca, o interrompilo "
+                          "chiudendo la finestra dell'e-mail: il messaggio deve essere "
+                          "registrato nell'archivio.");
+}
+
 void MailModule::bApriFormMailClick() {
-    if (m_context.dm.ISC.selection().isEmpty()) {
+    if (SelectedMembers::shown(m_context.dm.ISC).empty()) {
         m_context.prompter.warning(
             QStringLiteral("Zelva: controllo iscritti selezionati"),
             QStringLiteral("Seleziona uno o più iscritti a cui vuoi inviare una e-mail."));
@@ -102,7 +111,7 @@ void MailModule::bApriFormMailClick() {
     // The open composer gives way without its closing steps: the selection is still needed.
     delete m_composer;
     QWidget* frame = m_context.frameWidget(QStringLiteral("PageControl"));
-    m_composer = new TfMail(
+    m_composer = new MailComposer(
         m_context, [this] { return m_accounts ? m_accounts->activeAccount() : MailAccount{}; },
         frame ? frame->window() : nullptr);
     m_composer->show();

@@ -9,7 +9,7 @@ struct AppContext;
 class ArchiveTab;
 class MailAccountsSection;
 class QPushButton;
-class TfMail;
+class MailComposer;
 
 // The e-mail subsystem in the main window: the accounts section of tab 7, the archive tab
 // "5. Archivio e-mail", and the composer opened by "E-mail..." on the members tab and by the
@@ -23,12 +23,13 @@ public:
     void onLogin() override;
     void applyProfile(const QString& level) override;
     void onLogout() override;
+    QString busyReason() const override;
 
     // Opens the composer on the members selected in the members table.
     void bApriFormMailClick();
 
     // The open composer (fMail); null while none is open.
-    TfMail* composer() const;
+    MailComposer* composer() const;
     MailAccountsSection* accounts() const { return m_accounts; }
     ArchiveTab* archive() const { return m_archive; }
 
@@ -40,5 +41,5 @@ private:
     MailAccountsSection* m_accounts = nullptr;
     ArchiveTab* m_archive = nullptr;
     QPointer<QPushButton> m_mailButton;
-    QPointer<TfMail> m_composer;
+    QPointer<MailComposer> m_composer;
 };

@@ -12,6 +12,8 @@ const QByteArray kCrlf = QByteArrayLiteral("\r\n");
 // Encoded words stay within 75 characters: "=?UTF-8?B?" + 60 base64 characters + "?=".
 constexpr int kWordBytes = 45;
 constexpr int kBase64LineLength = 76;
+// "Date: ..." and "Message-ID: <...>" with their line ends, at most.
+constexpr int kDateAndIdSize = 200;
 
 bool isPlainHeaderText(const QString& text) {
     if (text.size() > 70 || text.contains(QLatin1String("=?")))
@@ -90,9 +92,11 @@ QByteArray idDomain(const QString& address) {
 
 MimeMessage::MimeMessage(const MailSender& sender, const MailContent& content)
     : m_idDomain(idDomain(sender.address)) {
-    m_fixedHeaders = "From: " + fromHeader(sender) + kCrlf +
-                     "Subject: " + headerText(content.subject) + kCrlf + "MIME-Version: 1.0" +
-                     kCrlf;
+    // Recipients travel in the envelope only; the empty group says so to the reader and to
+    // spam filters, which count a message without any recipient header against it.
+    m_fixedHeaders = "From: " + fromHeader(sender) + kCrlf + "To: undisclosed-recipients:;" +
+                     kCrlf + "Subject: " + headerText(content.subject) + kCrlf +
+                     "MIME-Version: 1.0" + kCrlf;
     const QByteArray html = base64Lines(content.html.toUtf8());
     if (!content.hasAttachment()) {
         m_fixedHeaders += htmlPartHeaders();
@@ -106,9 +110,19 @@ MimeMessage::MimeMessage(const MailSender& sender, const MailContent& content)
              attachmentPart(content) + "--" + boundary + "--" + kCrlf;
 }
 
+qint64 MimeMessage::base64Size(qint64 bytes) {
+    const qint64 encoded = (bytes + 2) / 3 * 4;
+    const qint64 lines = (encoded + kBase64LineLength - 1) / kBase64LineLength;
+    return encoded + lines * kCrlf.size();
+}
+
+qsizetype MimeMessage::size() const {
+    return m_fixedHeaders.size() + m_body.size() + kDateAndIdSize;
+}
+
 QByteArray MimeMessage::render(const QDateTime& date) const {
     QByteArray message;
-    message.reserve(m_fixedHeaders.size() + m_body.size() + 160);
+    message.reserve(size());
     message += "Date: " + dateText(date) + kCrlf;
     message += "Message-ID: " + newMessageId() + kCrlf;
     message += m_fixedHeaders + kCrlf + m_body;

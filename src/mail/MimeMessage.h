@@ -22,13 +22,18 @@ struct MailSender {
 
 // An Internet message (RFC 5322 with MIME) for a MailContent: a UTF-8 text/html part and,
 // when there is an attachment, a second part carrying it. Recipients never appear in the
-// headers: they travel only in the SMTP envelope, as blind copies. The parts are encoded
-// once; every rendering gets its own Date and Message-ID.
+// headers ("To: undisclosed-recipients:;"): they travel only in the SMTP envelope, as blind
+// copies. The parts are encoded once; every rendering gets its own Date and Message-ID.
 class MimeMessage {
 public:
     MimeMessage(const MailSender& sender, const MailContent& content);
 
     QByteArray render(const QDateTime& date) const;
+    // The size of a rendering, at most.
+    qsizetype size() const;
+
+    // The size of bytes encoded in base64 lines, as an attachment travels.
+    static qint64 base64Size(qint64 bytes);
 
     // A header text as RFC 2047 encoded words (UTF-8, base64), folded between words; plain
     // printable ASCII that fits on a line stays as it is.

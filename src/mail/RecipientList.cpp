@@ -1,5 +1,7 @@
 #include "RecipientList.h"
 
+#include "common/EmailAddress.h"
+
 namespace RecipientList {
 
 QString lineFor(const QString& address) {
@@ -16,8 +18,10 @@ QStringList lines(const QString& text) {
 }
 
 QString addressOf(const QString& line) {
-    // Blanks around the line are not part of it.
-    return line.trimmed().chopped(1).trimmed();
+    QString address = line.trimmed();
+    if (address.endsWith(u',') || address.endsWith(u';'))
+        address.chop(1);
+    return address.trimmed();
 }
 
 QStringList addresses(const QStringList& lines) {
@@ -25,6 +29,15 @@ QStringList addresses(const QStringList& lines) {
     out.reserve(lines.size());
     for (const QString& line : lines)
         out << addressOf(line);
+    return out;
+}
+
+QStringList invalidLines(const QStringList& lines) {
+    QStringList out;
+    for (const QString& line : lines) {
+        if (!IsValidEmail(addressOf(line)))
+            out << line;
+    }
     return out;
 }
 

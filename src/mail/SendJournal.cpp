@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <optional>
 #include <utility>
 
@@ -19,9 +20,11 @@ const QString kBegin = QStringLiteral("INIZIO");
 const QString kSent = QStringLiteral("INVIATA ");
 const QString kFailed = QStringLiteral("NON-INVIATA ");
 const QString kUntried = QStringLiteral("NON-TENTATA ");
+const QString kUnknown = QStringLiteral("ESITO-SCONOSCIUTO ");
 // A message on its way: without an outcome after it (the program ended meanwhile) it may
-// have arrived, so it counts as failed and is never sent again.
+// have arrived, so its outcome is unknown and it is never sent again.
 const QString kUnderWay = QStringLiteral("IN-CORSO ");
+const QString kLockSuffix = QStringLiteral(".lock");
 
 // The journal's line prefix of each outcome, and what a line says when read back.
 QString prefixOf(SendJournal::Outcome outcome) {
@@ -30,6 +33,8 @@ QString prefixOf(SendJournal::Outcome outcome) {
         return kSent;
     case SendJournal::Outcome::Failed:
         return kFailed;
+    case SendJournal::Outcome::Unknown:
+        return kUnknown;
     case SendJournal::Outcome::Untried:
         break;
     }
@@ -40,7 +45,8 @@ std::optional<std::pair<SendJournal::Outcome, QString>> outcomeLine(const QStrin
     using Outcome = SendJournal::Outcome;
     for (const auto& [prefix, outcome] :
          {std::pair{kSent, Outcome::Sent}, std::pair{kFailed, Outcome::Failed},
-          std::pair{kUntried, Outcome::Untried}, std::pair{kUnderWay, Outcome::Failed}}) {
+          std::pair{kUntried, Outcome::Untried}, std::pair{kUnknown, Outcome::Unknown},
+          std::pair{kUnderWay, Outcome::Unknown}}) {
         if (line.startsWith(prefix))
             return std::pair{outcome, line.mid(prefix.size())};
     }
@@ -58,7 +64,39 @@ QString oneLine(const QString& text) {
     return out;
 }
 
+FileError locked(const QString& path) {
+    return FileError(QStringLiteral("L'invio registrato in \"%1\" è già in corso in un'altra "
+                                    "copia del programma.")
+                         .arg(QDir::toNativeSeparators(path)));
+}
+
+// True when another copy of the program (or another journal object) holds the lock.
+bool heldElsewhere(const QString& path) {
+    QLockFile probe(path + kLockSuffix);
+    probe.setStaleLockTime(0);
+    if (probe.tryLock(0)) {
+        probe.unlock();
+        return false;
+    }
+    return probe.error() == QLockFile::LockFailedError;
+}
+
 } // namespace
+
+SendJournal::SendJournal() = default;
+SendJournal::SendJournal(SendJournal&&) noexcept = default;
+SendJournal& SendJournal::operator=(SendJournal&&) noexcept = default;
+SendJournal::~SendJournal() = default;
+
+void SendJournal::lock() {
+    m_lock = std::make_unique<QLockFile>(m_path + kLockSuffix);
+    // A send may last hours: only a lock whose program has ended is stale.
+    m_lock->setStaleLockTime(0);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        throw locked(m_path);
+    }
+}
 
 SendJournal SendJournal::start(const QString& folder, const QString& stamp, int archiveId,
                                const QString& subject, const QStringList& recipients) {
@@ -68,13 +106,23 @@ SendJournal SendJournal::start(const QString& folder, const QString& stamp, int 
     journal.m_subject = oneLine(subject);
     journal.m_recipients = recipients;
     journal.m_outcomes.assign(size_t(recipients.size()), Outcome::Untried);
+    QDir().mkpath(folder);
+    journal.lock();
     QStringList lines{kMagic, kId + QString::number(archiveId), kSubject + journal.m_subject};
     for (const QString& address : recipients)
         lines << kRecipient + oneLine(address);
     lines << kBegin;
-    QDir().mkpath(folder);
     writeFileAtomically(journal.m_path, (lines.join(u'\n') + u'\n').toUtf8());
     return journal;
+}
+
+SendJournal SendJournal::claim(const QString& path) {
+    SendJournal journal;
+    journal.m_path = path;
+    journal.lock();
+    SendJournal contents = read(path);
+    contents.m_lock = std::move(journal.m_lock);
+    return contents;
 }
 
 SendJournal SendJournal::read(const QString& path) {
@@ -127,7 +175,7 @@ QStringList SendJournal::interrupted(const QString& folder) {
         QDir(folder).entryInfoList({u'*' + QLatin1String(kFileSuffix)}, QDir::Files, QDir::Name);
     for (auto file = files.crbegin(); file != files.crend(); ++file) {
         try {
-            if (!read(file->filePath()).untried().isEmpty())
+            if (!read(file->filePath()).untried().isEmpty() && !heldElsewhere(file->filePath()))
                 found << file->filePath();
         } catch (const FileError&) {
         }
@@ -173,5 +221,9 @@ void SendJournal::append(const QString& prefix, int index) {
 
 void SendJournal::closeIfDone() {
     if (untried().isEmpty())
-        QFile::remove(m_path);
+        discard();
+}
+
+void SendJournal::discard() {
+    QFile::remove(m_path);
 }

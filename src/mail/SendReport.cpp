@@ -50,9 +50,17 @@ QStringList lines(const QDateTime& when, const QString& subject, const QStringLi
         if (member != names.constEnd())
             out << *member + u'=' + line;
     }
-    for (const QString& address : failed)
-        out << names.value(address.trimmed()) + u'=' + address + u'=' + QLatin1String(kNotSent);
+    for (const QString& line : failed) {
+        const qsizetype mark = line.indexOf(u'=');
+        const QString address = mark < 0 ? line : line.left(mark);
+        const QString label = mark < 0 ? QLatin1String(kNotSent) : line.mid(mark + 1);
+        out << names.value(address.trimmed()) + u'=' + address + u'=' + label;
+    }
     return out;
+}
+
+QString failedLine(const QString& address, bool outcomeUnknown) {
+    return outcomeUnknown ? address + u'=' + QLatin1String(kOutcomeUnknown) : address;
 }
 
 QString write(const QString& folder, const QString& stamp, int sentCount,

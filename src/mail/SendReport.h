@@ -14,6 +14,7 @@ namespace SendReport {
 
 inline constexpr const char* kFolderName = "Zelvano_Mail-Inviate";
 inline constexpr const char* kNotSent = "NON INVIATA";
+inline constexpr const char* kOutcomeUnknown = "ESITO SCONOSCIUTO";
 
 // appPath + "Zelvano_Mail-Inviate".
 QString folder(const QString& appPath);
@@ -25,9 +26,14 @@ QString stamp(const QDateTime& when);
 // shows now.
 QHash<QString, QString> memberNames(const Dataset& members);
 
+// A line of the composer's list of e-mails not sent: the address, followed by
+// "=ESITO SCONOSCIUTO" when the message may have arrived all the same.
+QString failedLine(const QString& address, bool outcomeUnknown);
+
 // The report's lines: title with date and time, subject, a rule, "surname name=address" for
-// each sent address that belongs to a member, then "surname name=address=NON INVIATA" for
-// each failed address (an unknown one with an empty name).
+// each sent address that belongs to a member, then "surname name=address=NON INVIATA" (or
+// "=ESITO SCONOSCIUTO", as the failed line says) for each failed line (an address of no
+// member with an empty name).
 QStringList lines(const QDateTime& when, const QString& subject, const QStringList& sent,
                   const QStringList& failed, const QHash<QString, QString>& names);
 

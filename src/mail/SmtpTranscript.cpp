@@ -6,33 +6,75 @@ bool startsWithCommand(const QByteArray& line, const char* command) {
     return line.left(qstrlen(command)).toUpper() == command;
 }
 
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 } // namespace
 
+std::optional<SmtpReplyLine> SmtpReplyLine::parse(QByteArrayView line) {
+    while (!line.isEmpty() && (line.back() == '\n' || line.back() == '\r'))
+        line.chop(1);
+    if (line.size() < 3 || line[0] < '2' || line[0] > '5' || !isDigit(line[1]) || !isDigit(line[2]))
+        return std::nullopt;
+    SmtpReplyLine reply;
+    reply.code = (line[0] - '0') * 100 + (line[1] - '0') * 10 + (line[2] - '0');
+    if (line.size() > 3) {
+        if (line[3] != ' ' && line[3] != '-')
+            return std::nullopt;
+        reply.last = line[3] == ' ';
+        reply.text = line.sliced(4).toByteArray();
+    }
+    return reply;
+}
+
 void SmtpTranscript::commandSent(const QByteArray& line) {
-    if (startsWithCommand(line, "MAIL FROM:")) {
+    if (startsWithCommand(line, "EHLO ") || startsWithCommand(line, "HELO ")) {
+        // A new greeting (again after STARTTLS): its capabilities replace the earlier ones.
+        m_pending = Pending::Greeting;
+        m_announcedSize.reset();
+    } else if (startsWithCommand(line, "MAIL FROM:")) {
         m_pending = Pending::MailFrom;
     } else if (startsWithCommand(line, "RCPT TO:")) {
         m_pending = Pending::Recipient;
-        const QByteArray address = line.mid(8).trimmed();
-        m_pendingAddress = QString::fromUtf8(address.startsWith('<') && address.endsWith('>')
-                                                 ? address.mid(1, address.size() - 2)
-                                                 : address);
+        QByteArray address = line.mid(8).trimmed();
+        // Parameters after the address ("<a@b.it> NOTIFY=...") are not part of it.
+        if (address.startsWith('<') && address.contains('>'))
+            address = address.mid(1, address.indexOf('>') - 1);
+        m_pendingAddress = QString::fromUtf8(address);
     } else if (startsWithCommand(line, "DATA")) {
         m_pending = Pending::Data;
     } else {
-        // EHLO, AUTH and its continuation lines, QUIT...: nothing of them is kept.
+        // AUTH and its continuation lines, NOOP, QUIT...: nothing of them is kept.
         m_pending = Pending::Other;
     }
 }
 
 void SmtpTranscript::replyReceived(const QByteArray& line) {
-    const QByteArray trimmed = line.trimmed();
-    bool isNumber = false;
-    const int code = trimmed.left(3).toInt(&isNumber);
-    // "250-..." continues a reply; its last line has a blank after the code.
-    if (!isNumber || trimmed.size() < 3 || (trimmed.size() > 3 && trimmed[3] == '-'))
+    const std::optional<SmtpReplyLine> reply = SmtpReplyLine::parse(line);
+    if (!reply)
         return;
-    finalReply(code, QString::fromUtf8(trimmed));
+    if (m_pending == Pending::Greeting && reply->code == 250)
+        capability(reply->text);
+    if (reply->last)
+        finalReply(reply->code, QString::fromUtf8(line.trimmed()));
+}
+
+// One line of the greeting's reply: "SIZE 35882577" gives the largest message.
+void SmtpTranscript::capability(const QByteArray& text) {
+    const QByteArray words = text.trimmed();
+    if (words.size() < 4 || words.left(4).toUpper() != "SIZE" ||
+        (words.size() > 4 && words[4] != ' '))
+        return;
+    bool isNumber = false;
+    const qint64 size = words.mid(5).trimmed().toLongLong(&isNumber);
+    // "SIZE" alone, or 0: the server states no limit.
+    m_announcedSize = isNumber && size > 0 ? size : 0;
+}
+
+void SmtpTranscript::refuseMessage(Stage stage, const QString& reply) {
+    m_messageRefusal = reply;
+    m_refusalStage = stage;
 }
 
 void SmtpTranscript::finalReply(int code, const QString& reply) {
@@ -40,8 +82,9 @@ void SmtpTranscript::finalReply(int code, const QString& reply) {
     const bool refused = code >= 400;
     switch (m_pending) {
     case Pending::MailFrom:
+        // 552 to MAIL FROM refuses the size announced with it, not the sender.
         if (refused)
-            m_messageRefusal = reply;
+            refuseMessage(code == 552 ? Stage::Size : Stage::Sender, reply);
         break;
     case Pending::Recipient:
         if (refused)
@@ -55,14 +98,15 @@ void SmtpTranscript::finalReply(int code, const QString& reply) {
             return;
         }
         if (refused)
-            m_messageRefusal = reply;
+            refuseMessage(Stage::Data, reply);
         break;
     case Pending::EndOfText:
         if (refused)
-            m_messageRefusal = reply;
+            refuseMessage(Stage::Text, reply);
         else
             m_messageAccepted = true;
         break;
+    case Pending::Greeting:
     case Pending::Other:
         break;
     }

@@ -15,26 +15,30 @@ std::optional<QString> chosen(const QString& path) {
 
 } // namespace
 
+QWidget* QtPrompter::dialogParent() const {
+    return owner() ? owner() : m_parent;
+}
+
 void QtPrompter::warning(const QString& caption, const QString& text) {
-    QMessageBox::warning(m_parent, caption, text);
+    QMessageBox::warning(dialogParent(), caption, text);
 }
 
 void QtPrompter::information(const QString& caption, const QString& text) {
-    QMessageBox::information(m_parent, caption, text);
+    QMessageBox::information(dialogParent(), caption, text);
 }
 
 void QtPrompter::error(const QString& caption, const QString& text) {
-    QMessageBox::critical(m_parent, caption, text);
+    QMessageBox::critical(dialogParent(), caption, text);
 }
 
 bool QtPrompter::question(const QString& caption, const QString& text) {
-    return QMessageBox::question(m_parent, caption, text, QMessageBox::Yes | QMessageBox::No,
+    return QMessageBox::question(dialogParent(), caption, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
 void QtPrompter::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                    m_parent);
+                    dialogParent());
     box.exec();
 }
 
@@ -52,30 +56,30 @@ std::optional<int> QtPrompter::choose(const QString& caption, const QString& tex
 
 std::optional<QString> QtPrompter::openFile(const QString& caption, const QString& folder,
                                             const QString& filter) {
-    return chosen(QFileDialog::getOpenFileName(m_parent, caption, folder, filter));
+    return chosen(QFileDialog::getOpenFileName(dialogParent(), caption, folder, filter));
 }
 
 std::optional<QString> QtPrompter::saveFile(const QString& caption, const QString& proposedPath,
                                             const QString& filter) {
-    return chosen(QFileDialog::getSaveFileName(m_parent, caption, proposedPath, filter, nullptr,
-                                               QFileDialog::DontConfirmOverwrite));
+    return chosen(QFileDialog::getSaveFileName(dialogParent(), caption, proposedPath, filter,
+                                               nullptr, QFileDialog::DontConfirmOverwrite));
 }
 
 std::optional<QString> QtPrompter::chooseFolder(const QString& caption, const QString& folder) {
-    return chosen(QFileDialog::getExistingDirectory(m_parent, caption, folder));
+    return chosen(QFileDialog::getExistingDirectory(dialogParent(), caption, folder));
 }
 
 std::optional<QString> QtPrompter::inputText(const QString& caption, const QString& prompt,
                                              const QString& proposed) {
     bool ok = false;
     const QString text =
-        QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, proposed, &ok);
+        QInputDialog::getText(dialogParent(), caption, prompt, QLineEdit::Normal, proposed, &ok);
     return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 std::optional<QString> QtPrompter::chooseFromMenu(QWidget* anchor, const QStringList& entries,
                                                   int pointSize) {
-    QMenu menu(anchor ? anchor : m_parent);
+    QMenu menu(anchor ? anchor : dialogParent());
     QFont font = menu.font();
     font.setPointSize(pointSize);
     menu.setFont(font);

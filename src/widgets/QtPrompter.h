@@ -4,7 +4,8 @@
 
 class QWidget;
 
-// Prompter on Qt's standard dialogs, owned by the given parent window.
+// Prompter on Qt's standard dialogs, owned by the given parent window (or, while one is set,
+// by the prompter's owner).
 class QtPrompter : public Prompter {
 public:
     explicit QtPrompter(QWidget* parent = nullptr) : m_parent(parent) {}
@@ -28,5 +29,7 @@ public:
                                           int pointSize) override;
 
 private:
+    // The window that owns the dialogs now: the prompter's owner, else its parent.
+    QWidget* dialogParent() const;
     QWidget* m_parent;
 };

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "../app/ShellRig.h"
+#include "common/IniFile.h"
 #include "mail/ArchiveTab.h"
 #include "mail/MailAccountsSection.h"
+#include "mail/MailComposer.h"
 #include "mail/MailInstallation.h"
 #include "mail/MailModule.h"
-#include "mail/TfMail.h"
 #include "support/TestServers.h"
 #include "ui_ArchiveTab.h"
-#include "ui_TfMail.h"
+#include "ui_MailComposer.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -53,16 +54,21 @@ public:
         module = findModule();
     }
 
-    // The active account: the fields of tab 7, as an operator would fill them.
+    // The active account: the fields of tab 7, as an operator would fill them. The test
+    // servers cannot listen on 465: implicitTls names their port as one that speaks TLS from
+    // the first byte; otherwise the installation keeps its default (465 only).
     void useServer(const QString& host, int port, const QString& user, const QString& password,
-                   const QString& caFile) {
+                   const QString& caFile, bool implicitTls = true) {
         shell.ui().eMailSMPT->setText(host);
         shell.ui().eMailPort->setText(QString::number(port));
         shell.ui().eMailUsn->setText(user);
         shell.ui().eMailPsw->setText(password);
         shell.ui().eMailFromAddress->setText("segreteria@zelva.example");
         shell.ui().eMailFromName->setText("Segreteria Zelva");
-        shell.settings->ini().writeString("INSTALLAZIONE", MailInstallation::kSmtpCaFile, caFile);
+        IniFile& ini = shell.settings->ini();
+        ini.writeString("INSTALLAZIONE", MailInstallation::kSmtpCaFile, caFile);
+        ini.writeString("INSTALLAZIONE", MailInstallation::kImplicitTlsPorts,
+                        implicitTls ? QString::number(port) : QString());
     }
     void useServer(const TestServers::Smtp& smtp) {
         useServer(smtp.host, smtp.port, smtp.user, smtp.password, smtp.caFile);
@@ -84,14 +90,14 @@ public:
     }
 
     // Presses "E-mail..." and returns the composer it opened (null when none).
-    TfMail* openComposer() {
+    MailComposer* openComposer() {
         shell.window->findChild<QAbstractButton*>("bApriFormMail")->click();
         return module->composer();
     }
     // Selects the members and opens the composer with a subject and a message.
-    TfMail* compose(const QList<int>& ids, const QString& subject, const QString& message) {
+    MailComposer* compose(const QList<int>& ids, const QString& subject, const QString& message) {
         select(ids);
-        TfMail* mail = openComposer();
+        MailComposer* mail = openComposer();
         if (mail) {
             mail->ui().eOggetto->setText(subject);
             mail->ui().Msg->setPlainText(message);

@@ -15,6 +15,7 @@ public:
         QByteArray raw;
         QString mailFrom;
         QStringList recipients;
+        int connection = 0; // the server's number of the connection it came over
     };
 
     explicit MailDrop(QString folder) : m_folder(std::move(folder)) { m_seen = names(); }
@@ -29,6 +30,7 @@ public:
             const QJsonObject envelope =
                 QJsonDocument::fromJson(read(name.chopped(4) + ".json")).object();
             m.mailFrom = envelope["mail_from"].toString();
+            m.connection = envelope["connection"].toInt();
             for (const QJsonValue& r : envelope["rcpt_tos"].toArray())
                 m.recipients << r.toString();
             out << m;

@@ -124,8 +124,52 @@ private slots:
         QCOMPARE(box->toPlainText(), QString("Saluti<br>Ugo"));
         box->setPlainText(QString(600, 'x'));
         QCOMPARE(box->toPlainText().size(), 500);
-        QTest::keyClicks(ui().eMailSMPT, "smtp.molto-lungo.example.it");
-        QCOMPARE(ui().eMailSMPT->text().size(), 16);
+    }
+
+    void typingStopsAtTheFieldsLimit_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("host") << "eMailSMPT" << 255;
+        QTest::newRow("port") << "eMailPort" << 8;
+        QTest::newRow("user") << "eMailUsn" << 254;
+        QTest::newRow("password") << "eMailPsw" << 256;
+        QTest::newRow("sender address") << "eMailFromAddress" << 254;
+        QTest::newRow("sender name") << "eMailFromName" << 128;
+    }
+    void typingStopsAtTheFieldsLimit() {
+        QFETCH(QString, field);
+        QFETCH(int, limit);
+        auto* edit = rig->shell.window->findChild<QLineEdit*>(field);
+        edit->clear();
+        QTest::keyClicks(edit, QString(limit + 3, '7'));
+        QCOMPARE(edit->text().size(), limit);
+    }
+
+    // Providers use the whole address as the user name, long host names and long generated
+    // passwords; what the settings file holds comes back whole at login and is stored whole.
+    void storedValuesAreNeverCut() {
+        MailAccount a = account("lungo");
+        a.host = "smtp.segreteria-provinciale.zelva-morlengo.example.it";
+        a.user = "segreteria.provinciale@zelva-morlengo.example.it";
+        a.password = QString("Pw0!").repeated(32);
+        a.fromAddress = a.user;
+        a.fromName =
+            QString("Segreteria provinciale della Zelva di Morlengo ").repeated(4).trimmed();
+        MailAccounts::store(settings(), 2, a);
+        relogin();
+        const auto check = [&](const MailAccount& b) {
+            QCOMPARE(b.host, a.host);
+            QCOMPARE(b.user, a.user);
+            QCOMPARE(b.password, a.password);
+            QCOMPARE(b.fromAddress, a.fromAddress);
+            QCOMPARE(b.fromName, a.fromName);
+        };
+        check(fields());
+        prompter().answerYes();
+        find("bSalvaAccount1")->click();
+        check(MailAccounts::load(settings(), 1));
+        find<QComboBox>("cbMailAccount")->activated(0);
+        check(fields());
     }
 
     void clearingTouchesNothingStored() {

@@ -18,10 +18,19 @@ class TestComposer : public QObject {
     std::unique_ptr<ComposerRig> rig;
     FakePrompter& prompter() { return rig->shell.prompter; }
 
-    TfMail* composerOn(const QString& text) {
-        TfMail* mail = rig->compose({1, 4}, "Oggetto", text);
+    MailComposer* composerOn(const QString& text) {
+        MailComposer* mail = rig->compose({1, 4}, "Oggetto", text);
         prompter().clear();
         return mail;
+    }
+    // Types into the members table's search box, as the operator does.
+    void search(const QString& text) {
+        auto* box = rig->shell.window->findChild<QLineEdit*>("eCercaIscritto");
+        box->clear();
+        for (const QChar c : text)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        if (text.isEmpty())
+            QTest::keyClick(box, Qt::Key_Backspace);
     }
     void selectText(QPlainTextEdit* editor, int from, int to) {
         QTextCursor cursor = editor->textCursor();
@@ -50,7 +59,7 @@ private slots:
 
     void recipientsAreTheSelectedValidAddresses() {
         rig->select({3, 1, 2, 4});
-        TfMail* mail = rig->openComposer();
+        MailComposer* mail = rig->openComposer();
         QVERIFY(mail);
         // In the order of the selection, which follows the rows.
         QCOMPARE(ComposerRig::lines(mail->ui().MemoMailList),
@@ -64,8 +73,37 @@ private slots:
         QVERIFY(mail->windowFlags() & Qt::WindowStaysOnTopHint);
     }
 
+    // The composer's count, its question and its list are the members the table shows
+    // selected: a search that hides selected rows takes them out of the choice.
+    void hiddenSelectedMembersAreLeftOut() {
+        // Only hidden rows selected: nobody is chosen.
+        rig->select({4});
+        search("ROSSI");
+        QVERIFY(!rig->openComposer());
+        QCOMPARE(prompter().last().text,
+                 QString("Seleziona uno o più iscritti a cui vuoi inviare una e-mail."));
+
+        search("");
+        rig->select({1, 4});
+        search("ROSSI");
+        MailComposer* mail = rig->openComposer();
+        QVERIFY(mail);
+        QCOMPARE(ComposerRig::lines(mail->ui().MemoMailList),
+                 QStringList{"mario.rossi@example.org,"});
+        QCOMPARE(mail->ui().LabelSel->text(), QString("1"));
+        search("");
+        QCOMPARE(rig->shownIds(), QList<int>{1});
+        rig->useServer("127.0.0.1", 1, "utente", "pw", QString());
+        mail->ui().eOggetto->setText("Oggetto");
+        mail->ui().Msg->setPlainText("Testo");
+        prompter().clear();
+        prompter().answerNo();
+        mail->ui().bInviaLento->click();
+        QCOMPARE(prompter().last().text, QString("Inviare l'e-mail all'iscritto selezionato?"));
+    }
+
     void enterTypesABreakTagAndTheCountFollows() {
-        TfMail* mail = composerOn("Cara collega ti scrivo");
+        MailComposer* mail = composerOn("Cara collega ti scrivo");
         QPlainTextEdit* editor = mail->ui().Msg;
         QTextCursor cursor = editor->textCursor();
         cursor.setPosition(12);
@@ -77,7 +115,7 @@ private slots:
     }
 
     void boldWrapsPlainTextOnly() {
-        TfMail* mail = composerOn("Ciao<br>a tutti");
+        MailComposer* mail = composerOn("Ciao<br>a tutti");
         QPlainTextEdit* editor = mail->ui().Msg;
         selectText(editor, 2, 9);
         mail->ui().bBold->click();
@@ -85,6 +123,8 @@ private slots:
         QCOMPARE(prompter().last().text,
                  QString("Seleziona il testo da mettere in grassetto e/o non "
                          "selezionare testo comprendente tag HTML."));
+        // The composer stays on top: its boxes are its own, or they would open underneath.
+        QCOMPARE(prompter().last().owner, static_cast<QWidget*>(mail));
         QCOMPARE(editor->toPlainText(), QString("Ciao<br>a tutti"));
         selectText(editor, 10, 15);
         mail->ui().bBold->click();
@@ -92,7 +132,7 @@ private slots:
     }
 
     void signatureOfTheActiveAccount() {
-        TfMail* mail = composerOn("Testo");
+        MailComposer* mail = composerOn("Testo");
         rig->shell.ui().eMailMemoFirma->clear();
         mail->ui().bAggiungiFirma->click();
         QCOMPARE(prompter().last().text,
@@ -110,9 +150,10 @@ private slots:
         picture.write(QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQ"
                                              "VR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg=="));
         picture.close();
-        TfMail* mail = composerOn(QString("<p>Ciao <B>a tutti</B></p><img src=\"%1\"><img "
-                                          "src=\"https://zelva.example/x.png\">")
-                                      .arg(QUrl::fromLocalFile(picture.fileName()).toString()));
+        MailComposer* mail =
+            composerOn(QString("<p>Ciao <B>a tutti</B></p><img src=\"%1\"><img "
+                               "src=\"https://zelva.example/x.png\">")
+                           .arg(QUrl::fromLocalFile(picture.fileName()).toString()));
         mail->ui().bHTML->click();
         HtmlView* view = mail->ui().WebBrowser;
         QVERIFY(view->toPlainText().startsWith("Ciao a tutti"));
@@ -131,37 +172,84 @@ private slots:
         QVERIFY(!rig->shell.window->findChild<QAbstractButton*>("bApriFormMail")->isEnabled());
     }
 
+    // Everything is checked before anything is sent or registered: the server is never
+    // reached (port 1 would fail the send otherwise).
     void nothingIsSentWithoutWhatASendNeeds_data() {
         QTest::addColumn<QString>("subject");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("recipients"); // empty: as the selection made them
+        QTest::addColumn<QString>("attachment"); // a file name
         QTest::addColumn<QString>("warning");
         const QString prefix = "Impossibile procedere all'invio: ";
         QTest::newRow("no password") << "Oggetto"
                                      << "Testo"
+                                     << ""
+                                     << ""
                                      << "" << prefix + "mancano le credenziali dell'account.";
         QTest::newRow("no subject") << ""
                                     << "Testo"
-                                    << "pw" << prefix + "manca l'oggetto del messaggio.";
+                                    << "pw"
+                                    << ""
+                                    << "" << prefix + "manca l'oggetto del messaggio.";
         QTest::newRow("no message") << "Oggetto"
                                     << ""
-                                    << "pw" << prefix + "manca il messaggio.";
+                                    << "pw"
+                                    << ""
+                                    << "" << prefix + "manca il messaggio.";
         QTest::newRow("subject too long")
             << QString(101, 'x') << "Testo"
-            << "pw" << prefix + "l'oggetto supera i 100 caratteri che l'archivio può registrare.";
+            << "pw"
+            << ""
+            << "" << prefix + "l'oggetto supera i 100 caratteri che l'archivio può registrare.";
         QTest::newRow("a character the archive cannot hold")
             << "Oggetto"
             << "Auguri 🎉"
             << "pw"
+            << ""
+            << ""
             << prefix + "il carattere \"🎉\" non può essere registrato nell'archivio delle e-mail.";
+        QTest::newRow("recipient lines that are no address")
+            << "Oggetto"
+            << "Testo"
+            << "pw"
+            << "mario.rossi@gmail.com\nanna.bianchi@gmail;\nugo@example.org;\nsegreteria"
+            << ""
+            << prefix + "queste righe della lista non sono indirizzi e-mail validi (correggile o "
+                        "eliminale):\nanna.bianchi@gmail;\nsegreteria";
+        QTest::newRow("attachment name too long")
+            << "Oggetto"
+            << "Testo"
+            << "pw"
+            << "" << QString(147, 'n') + ".pdf"
+            << prefix + "il nome dell'allegato supera i 150 caratteri che l'archivio può "
+                        "registrare.";
+        QTest::newRow("attachment name the archive cannot hold")
+            << "Oggetto"
+            << "Testo"
+            << "pw"
+            << ""
+            << "Ωmega.pdf"
+            << prefix + "il nome dell'allegato contiene il carattere \"Ω\", che l'archivio "
+                        "delle e-mail non può registrare.";
     }
     void nothingIsSentWithoutWhatASendNeeds() {
         QFETCH(QString, subject);
         QFETCH(QString, message);
         QFETCH(QString, password);
+        QFETCH(QString, recipients);
+        QFETCH(QString, attachment);
         rig->useServer("127.0.0.1", 1, "utente", password, QString());
-        TfMail* mail = composerOn(message);
+        MailComposer* mail = composerOn(message);
         mail->ui().eOggetto->setText(subject);
+        if (!recipients.isEmpty())
+            mail->ui().MemoMailList->setPlainText(recipients);
+        QTemporaryDir files;
+        if (!attachment.isEmpty()) {
+            QFile file(files.filePath(attachment));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            mail->ui().LabelAllegato->setText(file.fileName());
+        }
         for (QAbstractButton* send : {static_cast<QAbstractButton*>(mail->ui().bInviaLento),
                                       static_cast<QAbstractButton*>(mail->ui().bInvia)}) {
             prompter().clear();
@@ -169,13 +257,25 @@ private slots:
             QCOMPARE(prompter().calls().size(), 1);
             QCOMPARE(prompter().last().kind, Kind::Warning);
             QTEST(prompter().last().text, "warning");
+            QCOMPARE(prompter().last().owner, static_cast<QWidget*>(mail));
         }
+        QCOMPARE(rig->archiveRows(), 0);
+    }
+
+    void attachmentGoneIsNamedBeforeSending() {
+        rig->useServer("127.0.0.1", 1, "utente", "pw", QString());
+        MailComposer* mail = composerOn("Testo");
+        mail->ui().LabelAllegato->setText("/nessuna/cartella/circolare.pdf");
+        mail->ui().bInvia->click();
+        QCOMPARE(prompter().last().text,
+                 QString("Impossibile procedere all'invio: l'allegato "
+                         "\"/nessuna/cartella/circolare.pdf\" non esiste più o non è leggibile."));
         QCOMPARE(rig->archiveRows(), 0);
     }
 
     void answeringNoSendsNothing() {
         rig->useServer("127.0.0.1", 1, "utente", "pw", QString());
-        TfMail* mail = composerOn("Testo");
+        MailComposer* mail = composerOn("Testo");
         prompter().answerNo();
         mail->ui().bInviaLento->click();
         QCOMPARE(prompter().last().text, QString("Inviare l'e-mail ai 2 iscritti selezionati?"));
@@ -185,7 +285,7 @@ private slots:
 
     void reportsOfTheSameMinuteAreBothKept() {
         const FixedClock clock(QDateTime(QDate(2026, 3, 14), QTime(10, 30, 5)));
-        TfMail* mail = composerOn("Testo");
+        MailComposer* mail = composerOn("Testo");
         mail->ui().eOggetto->setText("Novità dell'ufficio");
         mail->ui().MemoInviate->setPlainText("mario.rossi@example.org\nnessuno@example.org");
         mail->ui().MemoNonInviate->setPlainText("Ada.Neri@Example.org");
@@ -205,13 +305,17 @@ private slots:
         QCOMPARE(mail->ui().MemoResoconto->toPlainText().split('\n').last(),
                  QString("NERI ADA=Ada.Neri@Example.org=NON INVIATA"));
 
+        // Nobody reached: the report names who was refused all the same.
         mail->ui().MemoInviate->clear();
+        QVERIFY(mail->bCreaResocontoClick());
+        QVERIFY(rig->reports().contains("2026-03-14_10-30-05_email=0.txt"));
+        mail->ui().MemoNonInviate->clear();
         QVERIFY(!mail->bCreaResocontoClick());
         QCOMPARE(prompter().last().text, QString("Non ci sono e-mail inviate."));
     }
 
     void savedReportsOpenWithTheDesktop() {
-        TfMail* mail = composerOn("Testo");
+        MailComposer* mail = composerOn("Testo");
         prompter().answerText(rig->reportFolder() + "/x.txt");
         mail->ui().bStampaMailInviate->click();
         QCOMPARE(prompter().last().caption,
@@ -224,13 +328,15 @@ private slots:
                  QString("La cartella \"%1\" non è stata trovata.").arg(rig->reportFolder()));
     }
 
+    // The last message is the one with the highest number, also when the database keeps an
+    // older one after it (a row written into the room of deleted ones).
     void lastArchivedMessageComesBack() {
-        rig->exec(
-            "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (1, CURRENT_TIMESTAMP, 'Primo', 'uno')");
         rig->exec(
             "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (2, CURRENT_TIMESTAMP, 'Secondo', ?)",
             {"riga 1\r\nriga 2\r\n"});
-        TfMail* mail = composerOn("");
+        rig->exec(
+            "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (1, CURRENT_TIMESTAMP, 'Primo', 'uno')");
+        MailComposer* mail = composerOn("");
         mail->ui().bRicaricaUltimaMail->click();
         QCOMPARE(mail->ui().eOggetto->text(), QString("Secondo"));
         QCOMPARE(mail->ui().Msg->toPlainText(), QString("riga 1\nriga 2"));
@@ -240,14 +346,25 @@ private slots:
         rig->exec(
             "INSERT INTO MSG (ID, DATA, OGG, MSG) VALUES (9, CURRENT_TIMESTAMP, 'Assemblea', ?)",
             {"<p>ordine del giorno</p>\r\n"});
-        SendJournal journal =
+        // Left by a copy of the program that has ended.
+        std::optional<SendJournal> left =
             SendJournal::start(rig->reportFolder(), "2026-03-14_10-30-05_ID=9", 9, "Assemblea",
                                {"a@example.org", "b@example.org", "c@example.org"});
-        journal.record(0, SendJournal::Outcome::Sent);
+        left->record(0, SendJournal::Outcome::Sent);
+        const QString path = left->path();
+        left.reset();
+
+        // Another copy of the program resuming it meanwhile holds it: not offered here.
+        std::optional<SendJournal> elsewhere = SendJournal::claim(path);
+        rig->select({1});
+        MailComposer* first = rig->openComposer();
+        QVERIFY(!first->ui().bRiprendiInvio->isEnabled());
+        first->close();
+        elsewhere.reset();
 
         prompter().answerYes();
         rig->select({1});
-        TfMail* mail = rig->openComposer();
+        MailComposer* mail = rig->openComposer();
         QVERIFY(prompter().last().text.contains("iscritti non l'hanno ancora ricevuta"));
         QCOMPARE(mail->ui().eOggetto->text(), QString("Assemblea"));
         QCOMPARE(mail->ui().Msg->toPlainText(), QString("<p>ordine del giorno</p>"));
@@ -262,13 +379,13 @@ private slots:
         rig->select({1});
         mail = rig->openComposer();
         QVERIFY(!mail->ui().bRiprendiInvio->isEnabled());
-        QVERIFY(QFile::exists(journal.path()));
+        QVERIFY(QFile::exists(path));
         mail->close();
         prompter().answerNo();
         prompter().answerYes();
         rig->select({1});
         rig->openComposer();
-        QVERIFY(!QFile::exists(journal.path()));
+        QVERIFY(!QFile::exists(path));
     }
 };
 

@@ -54,7 +54,9 @@ private slots:
         const QByteArray first = message.render(when);
         const QByteArray second = message.render(when);
 
-        for (const QByteArray name : {"To", "Cc", "Bcc"})
+        // No recipient in the headers, but a recipient header all the same.
+        QCOMPARE(headerOf(first, "To"), QByteArray("undisclosed-recipients:;"));
+        for (const QByteArray name : {"Cc", "Bcc"})
             QVERIFY(headerOf(first, name).isNull());
         QCOMPARE(headerOf(first, "From"),
                  QByteArray("\"Segreteria \\\"Zelva\\\"\" <segreteria@zelva.example>"));
@@ -70,6 +72,9 @@ private slots:
         QVERIFY(parts.attachmentHeaders.contains("filename=\"circolare n.1.pdf\""));
         for (const QByteArray& line : first.split('\n'))
             QVERIFY(line.size() <= 998);
+        QVERIFY(first.size() <= message.size());
+        QCOMPARE(MimeMessage::base64Size(content.attachment.size()),
+                 qint64(content.attachment.toBase64().size() + 2));
     }
 
     void messageWithoutAttachmentIsOneHtmlPart() {
@@ -87,39 +92,68 @@ private slots:
         QTest::addColumn<bool>("messageRefused");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<bool>("unknown");
-        const QStringList login = {"> EHLO host",
-                                   "< 250-localhost",
-                                   "< 250 AUTH PLAIN LOGIN",
-                                   "> AUTH LOGIN",
-                                   "< 334 VXNlcm5hbWU6",
-                                   "> c2VncmV0by11c2Vy",
-                                   "< 334 UGFzc3dvcmQ6",
-                                   "> c2VncmV0aXNzaW1h",
-                                   "< 235 ok",
-                                   "> MAIL FROM:<s@x.it>",
-                                   "< 250 OK"};
+        QTest::addColumn<SmtpTranscript::Stage>("stage");
+        QTest::addColumn<QList<qint64>>("size"); // none, or the size announced
+        using Stage = SmtpTranscript::Stage;
+        const QStringList login = {"> EHLO host",         "< 250-localhost",
+                                   "< 250-SIZE 35882577", "< 250 AUTH PLAIN LOGIN",
+                                   "> AUTH LOGIN",        "< 334 VXNlcm5hbWU6",
+                                   "> c2VncmV0by11c2Vy",  "< 334 UGFzc3dvcmQ6",
+                                   "> c2VncmV0aXNzaW1h",  "< 235 ok"};
+        const QStringList mailFrom = {"> MAIL FROM:<s@x.it> SIZE=1200", "< 250 OK"};
+        const QList<qint64> size{35882577};
         QTest::newRow("all delivered")
-            << login + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go",
-                                   "< 250 accepted"}
-            << QStringList() << false << true << false;
-        QTest::newRow("one recipient refused") << login + QStringList{"> RCPT TO:<a@x.it>",
-                                                                      "< 550 5.1.1 no such user",
-                                                                      "> RCPT TO:<b@x.it>",
-                                                                      "< 250 OK",
-                                                                      "> DATA",
-                                                                      "< 354 go",
-                                                                      "< 250 accepted"}
-                                               << QStringList{"a@x.it"} << false << true << false;
+            << login + mailFrom +
+                   QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go",
+                               "< 250 accepted"}
+            << QStringList() << false << true << false << Stage::None << size;
+        QTest::newRow("recipients refused for good and for now")
+            << login + mailFrom +
+                   QStringList{"> RCPT TO:<a@x.it>",
+                               "< 550 5.1.1 no such user",
+                               "> RCPT TO:<c@x.it> NOTIFY=NEVER",
+                               "< 452 4.2.2 full",
+                               "> RCPT TO:<b@x.it>",
+                               "< 250 OK",
+                               "> DATA",
+                               "< 354 go",
+                               "< 250 accepted"}
+            << QStringList{"a@x.it", "c@x.it"} << false << true << false << Stage::None << size;
+        QTest::newRow("sender refused")
+            << login + QStringList{"> MAIL FROM:<s@x.it>", "< 553-5.7.1 sender",
+                                   "< 553 5.7.1 not owned"}
+            << QStringList() << true << false << false << Stage::Sender << size;
+        QTest::newRow("size refused at MAIL FROM")
+            << login + QStringList{"> MAIL FROM:<s@x.it> SIZE=99999999", "< 552 5.3.4 too big"}
+            << QStringList() << true << false << false << Stage::Size << size;
+        QTest::newRow("DATA refused")
+            << login + mailFrom +
+                   QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 554 no"}
+            << QStringList() << true << false << false << Stage::Data << size;
         QTest::newRow("text refused")
-            << login + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go",
-                                   "< 554 5.7.1 spam"}
-            << QStringList() << true << false << false;
+            << login + mailFrom +
+                   QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go",
+                               "< 554 5.7.1 spam"}
+            << QStringList() << true << false << false << Stage::Text << size;
         QTest::newRow("broken after the text")
-            << login + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go"}
-            << QStringList() << false << false << true;
+            << login + mailFrom +
+                   QStringList{"> RCPT TO:<a@x.it>", "< 250 OK", "> DATA", "< 354 go"}
+            << QStringList() << false << false << true << Stage::None << size;
         QTest::newRow("broken before the text")
-            << login + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK"} << QStringList() << false
-            << false << false;
+            << login + mailFrom + QStringList{"> RCPT TO:<a@x.it>", "< 250 OK"} << QStringList()
+            << false << false << false << Stage::None << size;
+        QTest::newRow("greeting again after STARTTLS, without SIZE")
+            << QStringList{"> EHLO host",     "< 250-SIZE 1000", "< 250 STARTTLS",
+                           "> STARTTLS",      "< 220 go ahead",  "> EHLO host",
+                           "< 250-localhost", "< 250 AUTH PLAIN"}
+            << QStringList() << false << false << false << Stage::None << QList<qint64>();
+        QTest::newRow("SIZE without a limit")
+            << QStringList{"> EHLO host", "< 250-SIZE", "< 250 AUTH PLAIN"} << QStringList()
+            << false << false << false << Stage::None << QList<qint64>{0};
+        QTest::newRow("noise is no reply")
+            << QStringList{"> EHLO host", "< 250-SIZEX 5", "< 25O-SIZE 5", "< 2500 SIZE 9",
+                           "< 250 SIZE 77"}
+            << QStringList() << false << false << false << Stage::None << QList<qint64>{77};
     }
     void transcriptTellsRefusalsApart() {
         QFETCH(QStringList, conversation);
@@ -136,15 +170,40 @@ private slots:
         QTEST(!t.messageRefusal().isEmpty(), "messageRefused");
         QTEST(t.messageAccepted(), "accepted");
         QTEST(t.outcomeUnknown(), "unknown");
+        QTEST(t.refusalStage(), "stage");
+        QFETCH(QList<qint64>, size);
+        QCOMPARE(t.announcedSize(), size.isEmpty() ? std::nullopt : std::optional(size.first()));
         QVERIFY(!t.lastReply().contains("c2VncmV0"));
     }
 
-    void recipientLines() {
+    // Only a final separator leaves the line: a typed or pasted address keeps its letters.
+    void recipientLineAddress_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("written by the program") << "mario.rossi@gmail.com,"
+                                                << "mario.rossi@gmail.com" << true;
+        QTest::newRow("typed without separator") << "mario.rossi@gmail.com"
+                                                 << "mario.rossi@gmail.com" << true;
+        QTest::newRow("semicolon") << " anna@xy.it; "
+                                   << "anna@xy.it" << true;
+        QTest::newRow("blanks before the comma") << "anna@xy.it ,"
+                                                 << "anna@xy.it" << true;
+        QTest::newRow("two addresses on a line") << "anna@xy.it, ugo@xy.it"
+                                                 << "anna@xy.it, ugo@xy.it" << false;
+        QTest::newRow("no domain") << "mario.rossi,"
+                                   << "mario.rossi" << false;
+    }
+    void recipientLineAddress() {
+        QFETCH(QString, line);
+        QTEST(RecipientList::addressOf(line), "address");
+        QFETCH(bool, valid);
+        QCOMPARE(RecipientList::invalidLines({line}), valid ? QStringList() : QStringList{line});
+    }
+
+    void recipientLinesAndEstimate() {
         QCOMPARE(RecipientList::lines("a@x.it,\n\n  \nb@y.it,\n"),
                  QStringList({"a@x.it,", "b@y.it,"}));
-        // A line typed without the trailing comma loses its last character.
-        QCOMPARE(RecipientList::addressOf("mario@example.org"), QString("mario@example.or"));
-        QCOMPARE(RecipientList::addressOf(" mario@example.org, "), QString("mario@example.org"));
         QCOMPARE(RecipientList::estimatedMinutes(19), 0);
         QCOMPARE(RecipientList::estimatedMinutes(20), 1);
     }
@@ -154,13 +213,14 @@ private slots:
         const QDateTime when(QDate(2025, 3, 7), QTime(9, 5, 2));
         const QHash<QString, QString> names{{"anna@x.it", "ROSSI ANNA"},
                                             {"ugo@x.it", "BIANCHI UGO"}};
-        const QStringList lines =
-            SendReport::lines(when, "L'assemblea d'istituto", {"anna@x.it", "ignoto@x.it"},
-                              {"ugo@x.it", "nuovo@x.it"}, names);
+        const QStringList lines = SendReport::lines(
+            when, "L'assemblea d'istituto", {"anna@x.it", "ignoto@x.it"},
+            {"ugo@x.it", "nuovo@x.it", SendReport::failedLine("anna@x.it", true)}, names);
         QCOMPARE(lines, QStringList({"Resoconto delle e-mail inviate il 2025/03/07 09:05:02",
                                      "Oggetto: 'L''assemblea d''istituto'", QString(81, '-'),
                                      "ROSSI ANNA=anna@x.it", "BIANCHI UGO=ugo@x.it=NON INVIATA",
-                                     "=nuovo@x.it=NON INVIATA"}));
+                                     "=nuovo@x.it=NON INVIATA",
+                                     "ROSSI ANNA=anna@x.it=ESITO SCONOSCIUTO"}));
 
         // Two reports of the same stamp and count are both kept.
         const QString stamp = SendReport::stamp(when);
@@ -179,30 +239,49 @@ private slots:
         QTemporaryDir dir;
         SendJournal journal =
             SendJournal::start(dir.path(), "2025-03-07_09-05-02_ID=7", 7, "Oggetto\nsu due righe",
-                               {"a@x.it", "b@x.it", "a@x.it", "c@x.it"});
+                               {"a@x.it", "b@x.it", "a@x.it", "c@x.it", "d@x.it"});
         journal.underWay(0);
         journal.record(0, SendJournal::Outcome::Sent);
         journal.underWay(1);
         journal.record(1, SendJournal::Outcome::Failed);
+        journal.underWay(3);
+        journal.record(3, SendJournal::Outcome::Unknown);
         // The server could not be reached: nothing went out to recipient 2.
         journal.underWay(2);
         journal.record(2, SendJournal::Outcome::Untried);
-        QCOMPARE(SendJournal::interrupted(dir.path()), QStringList{journal.path()});
 
         // The program ends while the message to recipient 2 is on its way, and in the middle
         // of writing the next line: the first may have arrived, the piece is no outcome.
         journal.underWay(2);
         QFile file(journal.path());
         QVERIFY(file.open(QIODevice::Append));
-        file.write("INVIATA 3");
+        file.write("INVIATA 4");
         file.close();
 
         const SendJournal again = SendJournal::read(journal.path());
         QCOMPARE(again.archiveId(), 7);
         QCOMPARE(again.subject(), QString("Oggetto su due righe"));
-        QCOMPARE(again.untried(), QList<int>({3}));
+        QCOMPARE(again.untried(), QList<int>({4}));
         QCOMPARE(again.addresses(SendJournal::Outcome::Sent), QStringList{"a@x.it"});
-        QCOMPARE(again.addresses(SendJournal::Outcome::Failed), QStringList({"b@x.it", "a@x.it"}));
+        QCOMPARE(again.addresses(SendJournal::Outcome::Failed), QStringList{"b@x.it"});
+        // Under way without an outcome, or dropped after the text: it may have arrived.
+        QCOMPARE(again.addresses(SendJournal::Outcome::Unknown), QStringList({"a@x.it", "c@x.it"}));
+    }
+
+    // Two copies of the program on one folder: the one that holds a send keeps it.
+    void journalIsHeldByOneCopyAtATime() {
+        QTemporaryDir dir;
+        std::optional<SendJournal> sending = SendJournal::start(
+            dir.path(), "2025-03-07_09-05-02_ID=7", 7, "s", {"a@x.it", "b@x.it"});
+        sending->record(0, SendJournal::Outcome::Sent);
+        const QString path = sending->path();
+        QVERIFY(SendJournal::interrupted(dir.path()).isEmpty());
+        QVERIFY_THROWS_EXCEPTION(FileError, SendJournal::claim(path));
+        sending.reset();
+        QCOMPARE(SendJournal::interrupted(dir.path()), QStringList{path});
+        SendJournal resumed = SendJournal::claim(path);
+        QCOMPARE(resumed.untried(), QList<int>{1});
+        QVERIFY(SendJournal::interrupted(dir.path()).isEmpty());
     }
 
     void journalFinishedOrBrokenIsNotOffered() {

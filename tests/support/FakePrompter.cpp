@@ -85,26 +85,26 @@ bool FakePrompter::asked(Kind kind, const QString& text) const {
 }
 
 void FakePrompter::warning(const QString& caption, const QString& text) {
-    m_calls << Call{Kind::Warning, caption, text};
+    m_calls << Call{Kind::Warning, caption, text, owner()};
 }
 
 void FakePrompter::information(const QString& caption, const QString& text) {
-    m_calls << Call{Kind::Information, caption, text};
+    m_calls << Call{Kind::Information, caption, text, owner()};
 }
 
 void FakePrompter::error(const QString& caption, const QString& text) {
-    m_calls << Call{Kind::Error, caption, text};
+    m_calls << Call{Kind::Error, caption, text, owner()};
 }
 
 bool FakePrompter::question(const QString& caption, const QString& text) {
-    m_calls << Call{Kind::Question, caption, text};
+    m_calls << Call{Kind::Question, caption, text, owner()};
     if (onQuestion)
         onQuestion();
     return takeAnswer(QStringLiteral("question \"%1\"").arg(text)).toBool();
 }
 
 void FakePrompter::message(const QString& text) {
-    m_calls << Call{Kind::Message, {}, text};
+    m_calls << Call{Kind::Message, {}, text, owner()};
 }
 
 std::optional<int> FakePrompter::choose(const QString& caption, const QString& text,
@@ -130,7 +130,7 @@ std::optional<QString> FakePrompter::nextText(const QString& dialog) {
 
 std::optional<QString> FakePrompter::openFile(const QString& caption, const QString& folder,
                                               const QString& filter) {
-    m_calls << Call{Kind::OpenFile, caption, folder};
+    m_calls << Call{Kind::OpenFile, caption, folder, owner()};
     lastProposal = folder;
     lastFilter = filter;
     return nextText(QStringLiteral("open-file dialog \"%1\"").arg(caption));
@@ -138,28 +138,28 @@ std::optional<QString> FakePrompter::openFile(const QString& caption, const QStr
 
 std::optional<QString> FakePrompter::saveFile(const QString& caption, const QString& proposedPath,
                                               const QString& filter) {
-    m_calls << Call{Kind::SaveFile, caption, proposedPath};
+    m_calls << Call{Kind::SaveFile, caption, proposedPath, owner()};
     lastProposal = proposedPath;
     lastFilter = filter;
     return nextText(QStringLiteral("save-file dialog \"%1\"").arg(caption));
 }
 
 std::optional<QString> FakePrompter::chooseFolder(const QString& caption, const QString& folder) {
-    m_calls << Call{Kind::ChooseFolder, caption, folder};
+    m_calls << Call{Kind::ChooseFolder, caption, folder, owner()};
     lastProposal = folder;
     return nextText(QStringLiteral("folder dialog \"%1\"").arg(caption));
 }
 
 std::optional<QString> FakePrompter::inputText(const QString& caption, const QString& prompt,
                                                const QString& proposed) {
-    m_calls << Call{Kind::InputText, caption, prompt};
+    m_calls << Call{Kind::InputText, caption, prompt, owner()};
     lastProposal = proposed;
     return nextText(QStringLiteral("input dialog \"%1\"").arg(prompt));
 }
 
 std::optional<QString> FakePrompter::chooseFromMenu(QWidget*, const QStringList& entries,
                                                     int pointSize) {
-    m_calls << Call{Kind::Menu, {}, entries.join(u'\n')};
+    m_calls << Call{Kind::Menu, {}, entries.join(u'\n'), owner()};
     lastMenuEntries = entries;
     lastMenuPointSize = pointSize;
     return nextText(QStringLiteral("menu of %1 entries").arg(entries.size()));

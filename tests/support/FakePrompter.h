@@ -21,6 +21,7 @@ public:
         Kind kind;
         QString caption;
         QString text;
+        QWidget* owner = nullptr; // the window that owned the dialog (Prompter::owner)
     };
 
     FakePrompter() = default;

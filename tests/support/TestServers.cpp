@@ -29,7 +29,8 @@ std::optional<Smtp> smtp() {
         return std::nullopt;
     return Smtp{env("ZELVANO_TEST_SMTP_HOST"), env("ZELVANO_TEST_SMTP_PORT").toInt(),
                 env("ZELVANO_TEST_SMTP_USER"), env("ZELVANO_TEST_SMTP_PASSWORD"),
-                env("ZELVANO_TEST_SMTP_MAILDIR"), env("ZELVANO_TEST_CA_FILE")};
+                env("ZELVANO_TEST_SMTP_MAILDIR"), env("ZELVANO_TEST_CA_FILE"),
+                env("ZELVANO_TEST_SMTP_STARTTLS_PORT").toInt(), env("ZELVANO_TEST_SMTP_CONTROL")};
 }
 
 std::optional<Ftp> ftp() {

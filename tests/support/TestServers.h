@@ -19,11 +19,13 @@ struct Firebird {
 
 struct Smtp {
     QString host;
-    int port = 0;
+    int port = 0; // TLS from the first byte
     QString user;
     QString password;
     QString mailDir;
     QString caFile;
+    int starttlsPort = 0; // plain, STARTTLS required before the login
+    QString control;      // the JSON file that steers the server (scripts/servers/README.md)
 };
 
 struct Ftp {

@@ -1,8 +1,9 @@
-#include "TfMail.h"
+#include "MailComposer.h"
 
 #include "HtmlView.h"
 #include "MailArchive.h"
 #include "RecipientList.h"
+#include "SelectedMembers.h"
 #include "SendReport.h"
 #include "appbase/AppContext.h"
 #include "appbase/Settings.h"
@@ -11,7 +12,7 @@
 #include "common/Prompter.h"
 #include "common/TextFile.h"
 #include "data/DataModule.h"
-#include "ui_TfMail.h"
+#include "ui_MailComposer.h"
 #include "widgets/Desktop.h"
 #include "widgets/FocusColors.h"
 #include "widgets/Guard.h"
@@ -30,9 +31,10 @@ const QString kIdle = QStringLiteral("...");
 
 } // namespace
 
-TfMail::TfMail(AppContext& context, std::function<MailAccount()> account, QWidget* parent)
+MailComposer::MailComposer(AppContext& context, std::function<MailAccount()> account,
+                           QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), m_context(context),
-      m_account(std::move(account)), m_ui(std::make_unique<Ui::TfMail>()) {
+      m_account(std::move(account)), m_ui(std::make_unique<Ui::MailComposer>()) {
     // FormCreate
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -51,31 +53,37 @@ TfMail::TfMail(AppContext& context, std::function<MailAccount()> account, QWidge
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TfMail::~TfMail() = default;
+MailComposer::~MailComposer() = default;
 
-void TfMail::connectControls() {
-    const auto on = [this](QAbstractButton* button, void (TfMail::*handler)()) {
+void MailComposer::runOwned(const std::function<void()>& work) {
+    const DialogOwner owner(m_context.prompter, this);
+    Guard::run(work);
+}
+
+void MailComposer::connectControls() {
+    const auto on = [this](QAbstractButton* button, void (MailComposer::*handler)()) {
         connect(button, &QAbstractButton::clicked, this,
-                Guard::slot([this, handler] { (this->*handler)(); }));
+                [this, handler] { runOwned([this, handler] { (this->*handler)(); }); });
     };
-    on(m_ui->bNewMsg, &TfMail::bNewMsgClick);
-    on(m_ui->bRicaricaUltimaMail, &TfMail::bRicaricaUltimaMailClick);
-    on(m_ui->bAllega, &TfMail::bAllegaClick);
-    on(m_ui->bEliminaAllegato, &TfMail::bEliminaAllegatoClick);
-    on(m_ui->bBold, &TfMail::bBoldClick);
-    on(m_ui->bAggiungiFirma, &TfMail::bAggiungiFirmaClick);
-    on(m_ui->bInviaLento, &TfMail::bInviaLentoClick);
-    on(m_ui->bInvia, &TfMail::bInviaClick);
-    on(m_ui->bRiprendiInvio, &TfMail::bRiprendiInvioClick);
-    on(m_ui->bHTML, &TfMail::bHTMLClick);
-    on(m_ui->bAggiornaConteggioEmailDaInviare, &TfMail::bAggiornaConteggioEmailDaInviareClick);
-    on(m_ui->bClearMemoMailList, &TfMail::bClearMemoMailListClick);
-    on(m_ui->bClearMemoInviate, &TfMail::bClearMemoInviateClick);
-    on(m_ui->bClearMemoNonInviate, &TfMail::bClearMemoNonInviateClick);
-    on(m_ui->bClearMemoResoconto, &TfMail::bClearMemoResocontoClick);
-    on(m_ui->bStampaMailInviate, &TfMail::bStampaMailInviateClick);
+    on(m_ui->bNewMsg, &MailComposer::bNewMsgClick);
+    on(m_ui->bRicaricaUltimaMail, &MailComposer::bRicaricaUltimaMailClick);
+    on(m_ui->bAllega, &MailComposer::bAllegaClick);
+    on(m_ui->bEliminaAllegato, &MailComposer::bEliminaAllegatoClick);
+    on(m_ui->bBold, &MailComposer::bBoldClick);
+    on(m_ui->bAggiungiFirma, &MailComposer::bAggiungiFirmaClick);
+    on(m_ui->bInviaLento, &MailComposer::bInviaLentoClick);
+    on(m_ui->bInvia, &MailComposer::bInviaClick);
+    on(m_ui->bRiprendiInvio, &MailComposer::bRiprendiInvioClick);
+    on(m_ui->bHTML, &MailComposer::bHTMLClick);
+    on(m_ui->bAggiornaConteggioEmailDaInviare,
+       &MailComposer::bAggiornaConteggioEmailDaInviareClick);
+    on(m_ui->bClearMemoMailList, &MailComposer::bClearMemoMailListClick);
+    on(m_ui->bClearMemoInviate, &MailComposer::bClearMemoInviateClick);
+    on(m_ui->bClearMemoNonInviate, &MailComposer::bClearMemoNonInviateClick);
+    on(m_ui->bClearMemoResoconto, &MailComposer::bClearMemoResocontoClick);
+    on(m_ui->bStampaMailInviate, &MailComposer::bStampaMailInviateClick);
     connect(m_ui->bCreaResoconto, &QAbstractButton::clicked, this,
-            Guard::slot([this] { bCreaResocontoClick(); }));
+            [this] { runOwned([this] { bCreaResocontoClick(); }); });
     connect(m_ui->cbFontSize, &QComboBox::currentIndexChanged, this,
             Guard::slot([this] { cbFontSizeChange(); }));
     connect(&m_timerMail, &QTimer::timeout, this, Guard::slot([this] { TimerMailTimer(); }));
@@ -85,15 +93,15 @@ void TfMail::connectControls() {
 
 // ---------------------------------------------------------------- opening and closing
 
-void TfMail::showEvent(QShowEvent* event) {
+void MailComposer::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        Guard::run([this] { FormShow(); });
+        runOwned([this] { FormShow(); });
     }
 }
 
-void TfMail::FormShow() {
+void MailComposer::FormShow() {
     // The counts and labels are set also when reading the selection failed.
     std::exception_ptr failure;
     try {
@@ -111,17 +119,16 @@ void TfMail::FormShow() {
 
 // The valid addresses of the selected members, in selection order, and the members table
 // narrowed to those members (also the ones whose address was left out). Only rows the
-// operator can see count as selected.
-void TfMail::fillRecipientsFromSelection() {
+// operator can see count as selected: the count, the question and the list are theirs.
+void MailComposer::fillRecipientsFromSelection() {
     Dataset& members = m_context.dm.ISC;
+    SelectedMembers::dropHidden(members);
     if (members.selection().isEmpty())
         return;
     m_ui->MemoMailList->clear();
     QStringList lines;
     const int email = members.fieldIndex(QStringLiteral("EMAIL"));
     for (const RowId row : members.selection().ids()) {
-        if (members.positionOf(row) < 0)
-            continue;
         const QVariant value = members.rowValue(row, email);
         const QString address = value.isNull() ? QStringLiteral("NULL") : value.toString();
         if (IsValidEmail(address))
@@ -134,13 +141,13 @@ void TfMail::fillRecipientsFromSelection() {
         m_context.ContaIscritti();
 }
 
-void TfMail::showCounts() {
+void MailComposer::showCounts() {
     const int count = int(recipientLines().size());
     m_ui->LabelSel->setText(QString::number(count));
     m_ui->LabelTempoStimato->setText(QString::number(RecipientList::estimatedMinutes(count)));
 }
 
-void TfMail::resetLabels() {
+void MailComposer::resetLabels() {
     m_timerMail.stop();
     m_ui->eOggetto->setFocus();
     m_ui->LabelAllegato->clear();
@@ -153,9 +160,10 @@ void TfMail::resetLabels() {
     m_ui->WebBrowser->clear();
 }
 
-void TfMail::closeEvent(QCloseEvent* event) {
+void MailComposer::closeEvent(QCloseEvent* event) {
     if (m_sending) {
         event->ignore();
+        const DialogOwner owner(m_context.prompter, this);
         const bool stop = m_context.prompter.question(
             QStringLiteral("Zelva: invio in corso"),
             QStringLiteral("Interrompere l'invio in corso? Gli iscritti non ancora raggiunti "
@@ -169,7 +177,7 @@ void TfMail::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void TfMail::stopAndClose() {
+void MailComposer::stopAndClose() {
     if (!m_sending) {
         close();
         return;
@@ -180,41 +188,41 @@ void TfMail::stopAndClose() {
 
 // ---------------------------------------------------------------- the lists
 
-QStringList TfMail::recipientLines() const {
+QStringList MailComposer::recipientLines() const {
     return RecipientList::lines(m_ui->MemoMailList->toPlainText());
 }
 
-void TfMail::bAggiornaConteggioEmailDaInviareClick() {
+void MailComposer::bAggiornaConteggioEmailDaInviareClick() {
     m_ui->LabelSel->setText(QString::number(recipientLines().size()));
 }
 
-void TfMail::bClearMemoMailListClick() {
+void MailComposer::bClearMemoMailListClick() {
     m_ui->MemoMailList->clear();
 }
 
-void TfMail::bClearMemoInviateClick() {
+void MailComposer::bClearMemoInviateClick() {
     m_ui->MemoInviate->clear();
 }
 
-void TfMail::bClearMemoNonInviateClick() {
+void MailComposer::bClearMemoNonInviateClick() {
     m_ui->MemoNonInviate->clear();
 }
 
-void TfMail::bClearMemoResocontoClick() {
+void MailComposer::bClearMemoResocontoClick() {
     m_ui->MemoResoconto->clear();
 }
 
 // ---------------------------------------------------------------- the message
 
 // The editor's lines, each ended by CR LF: the text sent and archived.
-QString TfMail::messageText() const {
+QString MailComposer::messageText() const {
     const QString text = m_ui->Msg->toPlainText();
     if (text.isEmpty())
         return {};
     return text.split(u'\n').join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
-void TfMail::setMessageText(const QString& text) {
+void MailComposer::setMessageText(const QString& text) {
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (lines.endsWith(u'\n'))
@@ -222,7 +230,7 @@ void TfMail::setMessageText(const QString& text) {
     m_ui->Msg->setPlainText(lines);
 }
 
-void TfMail::bNewMsgClick() {
+void MailComposer::bNewMsgClick() {
     if (recipientLines().isEmpty())
         return;
     showCounts();
@@ -234,9 +242,10 @@ void TfMail::bNewMsgClick() {
     m_ui->MemoNonInviate->clear();
 }
 
-void TfMail::bRicaricaUltimaMailClick() {
+void MailComposer::bRicaricaUltimaMailClick() {
     Dataset& archive = m_context.dm.MSG;
-    MailArchive(m_context.dm).openAll();
+    // The last message is the one with the highest number, whatever the database's order.
+    MailArchive(m_context.dm).openByNumber();
     archive.last();
     if (archive.isEmpty())
         return;
@@ -246,18 +255,18 @@ void TfMail::bRicaricaUltimaMailClick() {
         setMessageText(archive.text(QStringLiteral("MSG")));
 }
 
-void TfMail::bAllegaClick() {
+void MailComposer::bAllegaClick() {
     const std::optional<QString> path =
         m_context.prompter.openFile(QStringLiteral("Seleziona allegato"), QString(), QString());
     if (path)
         m_ui->LabelAllegato->setText(*path);
 }
 
-void TfMail::bEliminaAllegatoClick() {
+void MailComposer::bEliminaAllegatoClick() {
     m_ui->LabelAllegato->clear();
 }
 
-void TfMail::bBoldClick() {
+void MailComposer::bBoldClick() {
     QTextCursor cursor = m_ui->Msg->textCursor();
     const QString selected = cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
     if (selected.isEmpty() || selected.contains(u'<') || selected.contains(u'>')) {
@@ -270,13 +279,13 @@ void TfMail::bBoldClick() {
     cursor.insertText(QStringLiteral("<B>") + selected + QStringLiteral("</B>"));
 }
 
-void TfMail::cbFontSizeChange() {
+void MailComposer::cbFontSizeChange() {
     QFont font = m_ui->Msg->font();
     font.setPointSize(m_ui->cbFontSize->currentText().toInt());
     m_ui->Msg->setFont(font);
 }
 
-void TfMail::bAggiungiFirmaClick() {
+void MailComposer::bAggiungiFirmaClick() {
     const QStringList signature = m_account().signature;
     if (signature.isEmpty()) {
         m_context.prompter.warning(
@@ -292,7 +301,7 @@ void TfMail::bAggiungiFirmaClick() {
 
 // Enter has already broken the line: "<br>" goes at the start of the new line and the caret
 // to the end of the text.
-void TfMail::MsgKeyUp(int key) {
+void MailComposer::MsgKeyUp(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         QTextCursor cursor = m_ui->Msg->textCursor();
         cursor.insertText(QStringLiteral("<br>"));
@@ -302,43 +311,45 @@ void TfMail::MsgKeyUp(int key) {
     MsgMouseUp();
 }
 
-void TfMail::MsgMouseUp() {
+void MailComposer::MsgMouseUp() {
     m_ui->LabelCharsCount->setText(QString::number(m_ui->Msg->toPlainText().size()));
 }
 
-bool TfMail::eventFilter(QObject* watched, QEvent* event) {
+bool MailComposer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_ui->Msg && event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        Guard::run([this, key] { MsgKeyUp(key); });
+        runOwned([this, key] { MsgKeyUp(key); });
     } else if (watched == m_ui->Msg->viewport() && event->type() == QEvent::MouseButtonRelease) {
-        Guard::run([this] { MsgMouseUp(); });
+        runOwned([this] { MsgMouseUp(); });
     }
     return QWidget::eventFilter(watched, event);
 }
 
-void TfMail::bHTMLClick() {
+void MailComposer::bHTMLClick() {
     LoadStream(m_ui->WebBrowser, messageText());
 }
 
 // ---------------------------------------------------------------- reports
 
-void TfMail::CreaTimeStamp() {
+void MailComposer::CreaTimeStamp() {
     m_ui->LabTimeStamp->setText(SendReport::stamp(Clock::now()));
 }
 
-bool TfMail::bCreaResocontoClick() {
+bool MailComposer::bCreaResocontoClick() {
     const QStringList sent = m_ui->MemoInviate->toPlainText().split(u'\n', Qt::SkipEmptyParts);
-    if (sent.isEmpty()) {
+    const QStringList failed = m_ui->MemoNonInviate->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    // A send that reached nobody is reported too: the report names who was refused.
+    if (sent.isEmpty() && failed.isEmpty()) {
         m_context.prompter.warning(QStringLiteral("Zelva: verifica e-mail inviate"),
                                    QStringLiteral("Non ci sono e-mail inviate."));
         return false;
     }
     CreaTimeStamp();
-    const QStringList failed = m_ui->MemoNonInviate->toPlainText().split(u'\n', Qt::SkipEmptyParts);
     const QStringList lines = SendReport::lines(Clock::now(), m_ui->eOggetto->text(), sent, failed,
                                                 SendReport::memberNames(m_context.dm.ISC));
-    const QString path = SendReport::write(SendReport::folder(m_context.settings.dataFolder().path()),
-                                           m_ui->LabTimeStamp->text(), int(sent.size()), lines);
+    const QString path =
+        SendReport::write(SendReport::folder(m_context.settings.dataFolder().path()),
+                          m_ui->LabTimeStamp->text(), int(sent.size()), lines);
     QString text = readTextFile(path).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(u'\n'))
         text.chop(1);
@@ -346,7 +357,7 @@ bool TfMail::bCreaResocontoClick() {
     return true;
 }
 
-void TfMail::bStampaMailInviateClick() {
+void MailComposer::bStampaMailInviateClick() {
     const QString folder = SendReport::folder(m_context.settings.dataFolder().path());
     if (!QFileInfo(folder).isDir()) {
         m_context.prompter.error(QStringLiteral("Zelva: esplora cartella"),
@@ -360,7 +371,7 @@ void TfMail::bStampaMailInviateClick() {
         m_context.desktop.openFile(*file);
 }
 
-void TfMail::TimerMailTimer() {
+void MailComposer::TimerMailTimer() {
     m_ui->LabelTempoTrascorso->setText(
         QString::number(m_ui->LabelTempoTrascorso->text().toInt() + 1));
     QCoreApplication::processEvents();
@@ -371,7 +382,7 @@ void TfMail::TimerMailTimer() {
 
 // A one-by-one send left with recipients not yet tried (the program was closed or ended
 // during it) is offered for resuming, the newest first; it can also be dropped.
-void TfMail::offerInterruptedSend() {
+void MailComposer::offerInterruptedSend() {
     const QStringList interrupted =
         SendJournal::interrupted(SendReport::folder(m_context.settings.dataFolder().path()));
     if (interrupted.isEmpty())
@@ -391,11 +402,13 @@ void TfMail::offerInterruptedSend() {
     if (m_context.prompter.question(
             caption, QStringLiteral("Abbandonare definitivamente l'invio interrotto? Gli iscritti "
                                     "non ancora raggiunti non riceveranno l'e-mail.")))
-        QFile::remove(interrupted.first());
+        SendJournal::claim(interrupted.first()).discard();
 }
 
-void TfMail::loadJournal(const QString& path) {
-    m_journal = SendJournal::read(path);
+// The journal stays locked while this window holds it: no other copy of the program can
+// resume the same send meanwhile.
+void MailComposer::loadJournal(const QString& path) {
+    m_journal = SendJournal::claim(path);
     const MailContent content = MailArchive(m_context.dm).message(m_journal->archiveId());
     m_ui->eOggetto->setText(content.subject);
     setMessageText(content.html);
@@ -404,7 +417,7 @@ void TfMail::loadJournal(const QString& path) {
     updateResumeButton();
 }
 
-void TfMail::updateResumeButton() {
+void MailComposer::updateResumeButton() {
     const int left = m_journal ? int(m_journal->untried().size()) : 0;
     m_ui->bRiprendiInvio->setEnabled(left > 0 && !m_sending);
     if (left > 0 && !m_sending)
