@@ -2,6 +2,7 @@
 
 #include "widgets/StringGridTools.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 
 namespace AggregatedGrid {
@@ -42,6 +43,10 @@ void empty(QTableWidget* grid) {
 void show(QTableWidget* grid, const VoteAggregation::Table& table) {
     const bool sorting = grid->isSortingEnabled();
     grid->setSortingEnabled(false);
+    // A new table starts in its own column order, whatever the operator dragged before.
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        header->moveSection(header->visualIndex(c), c);
     setColumns(grid, int(table.titles.size()));
     grid->setRowCount(int(table.rows.size()));
     for (int c = 0; c < table.titles.size(); ++c)
@@ -66,16 +71,21 @@ void finish(QTableWidget* grid) {
 }
 
 QList<QStringList> textRows(const QTableWidget* grid) {
+    // The operator may have dragged the columns: their screen order is the header's visual one.
+    const QHeaderView* header = grid->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < grid->columnCount(); ++visual)
+        columns << header->logicalIndex(visual);
     QList<QStringList> rows;
     QStringList titles;
-    for (int c = 0; c < grid->columnCount(); ++c) {
+    for (const int c : columns) {
         const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
         titles << (item ? item->text() : QString());
     }
     rows << titles;
     for (int r = 0; r < grid->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < grid->columnCount(); ++c) {
+        for (const int c : columns) {
             const QTableWidgetItem* item = grid->item(r, c);
             cells << (item ? item->text() : QString());
         }

@@ -18,7 +18,8 @@ void empty(QTableWidget* grid);
 void show(QTableWidget* grid, const VoteAggregation::Table& table);
 // The two fixed titles, and one empty data row when the table has none.
 void finish(QTableWidget* grid);
-// The table as it stands, the titles first, then every data row.
+// The table as it stands on screen, the titles first, then every data row in the grid's
+// order; the columns in the order the header shows them.
 QList<QStringList> textRows(const QTableWidget* grid);
 
 } // namespace AggregatedGrid
