@@ -2,11 +2,14 @@
 
 #include "WorkbookFile.h"
 #include "common/AppError.h"
+#include "data/VariantCompare.h"
 #include "widgets/Desktop.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <cmath>
+#include <functional>
 
 namespace {
 
@@ -44,6 +47,29 @@ QString freshWorkbookPath(const QString& folder) {
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = QDir(folder).filePath(QStringLiteral("Tabella_%1_%2.xlsx").arg(stamp).arg(n));
     return path;
+}
+
+// A new workbook of one sheet in folder, filled by fill, saved and opened; its path.
+QString showNewWorkbook(const QString& folder, Desktop& desktop,
+                        const std::function<void(WorkbookFile&)>& fill) {
+    if (!QDir().mkpath(folder))
+        throw FileError(QStringLiteral("Impossibile creare la cartella \"%1\".").arg(folder));
+    WorkbookFile workbook(freshWorkbookPath(folder));
+    workbook.addSheet(QStringLiteral("Foglio1"));
+    fill(workbook);
+    workbook.save();
+    openWorkbook(desktop, workbook.path());
+    return workbook.path();
+}
+
+void writeCell(WorkbookFile& workbook, int row, int column, const QVariant& value) {
+    if (value.isNull())
+        return;
+    // Infinity and "not a number" have no number cell: their text says what they are.
+    if (isNumber(value) && std::isfinite(value.toDouble()))
+        workbook.writeNumber(row, column, value.toDouble());
+    else
+        workbook.writeText(row, column, value.toString(), false);
 }
 
 } // namespace
@@ -90,14 +116,17 @@ bool StringGridToExcelSheet(const TextTable& table, const QString& sheetName, co
 }
 
 QString OpenInExcel(const TextTable& table, const QString& folder, Desktop& desktop) {
-    if (!QDir().mkpath(folder))
-        throw FileError(QStringLiteral("Impossibile creare la cartella \"%1\".").arg(folder));
-    WorkbookFile workbook(freshWorkbookPath(folder));
-    workbook.addSheet(QStringLiteral("Foglio1"));
-    for (int row = 0; row < table.rowCount(); ++row)
-        for (int column = 0; column < table.columnCount(); ++column)
-            workbook.writeText(row, column, table.cell(column, row), false);
-    workbook.save();
-    openWorkbook(desktop, workbook.path());
-    return workbook.path();
+    return showNewWorkbook(folder, desktop, [&](WorkbookFile& workbook) {
+        for (int row = 0; row < table.rowCount(); ++row)
+            for (int column = 0; column < table.columnCount(); ++column)
+                workbook.writeText(row, column, table.cell(column, row), false);
+    });
+}
+
+QString OpenInExcel(const CellRows& rows, const QString& folder, Desktop& desktop) {
+    return showNewWorkbook(folder, desktop, [&](WorkbookFile& workbook) {
+        for (int row = 0; row < rows.size(); ++row)
+            for (int column = 0; column < rows[row].size(); ++column)
+                writeCell(workbook, row, column, rows[row][column]);
+    });
 }

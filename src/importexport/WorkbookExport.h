@@ -2,7 +2,9 @@
 
 #include "TextTable.h"
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 class Desktop;
 
@@ -34,3 +36,12 @@ bool StringGridToExcelSheet(const TextTable& table, const QString& sheetName, co
 // and opened with the desktop. No number format is set. Returns the workbook's path.
 // Throws AppError when it cannot be written or opened.
 QString OpenInExcel(const TextTable& table, const QString& folder, Desktop& desktop);
+
+// Rows of cells that keep their kind, the header row first.
+using CellRows = QList<QVariantList>;
+
+// As above, for cells that keep their kind: a number (integer or floating point) becomes a
+// number cell that the spreadsheet can sum; any other value becomes a text cell of its text,
+// so a text beginning with "=", "+", "-" or "@" stays text and is never read as a formula;
+// a null value leaves its cell empty. Rows may differ in length.
+QString OpenInExcel(const CellRows& rows, const QString& folder, Desktop& desktop);

@@ -52,9 +52,17 @@ void WorkbookFile::addSheet(const QString& name) {
 }
 
 void WorkbookFile::writeText(int row, int column, const QString& text, bool asText) {
-    const lxw_error error =
-        worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
-                               text.toUtf8().constData(), asText ? m_textFormat : nullptr);
+    checkCell(row, column,
+              worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
+                                     text.toUtf8().constData(), asText ? m_textFormat : nullptr));
+}
+
+void WorkbookFile::writeNumber(int row, int column, double value) {
+    checkCell(row, column,
+              worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, nullptr));
+}
+
+void WorkbookFile::checkCell(int row, int column, int error) const {
     if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
         fail(QStringLiteral("la riga %1, colonna %2 supera i 32.767 caratteri di una cella")
                  .arg(row + 1)
@@ -64,7 +72,7 @@ void WorkbookFile::writeText(int row, int column, const QString& text, bool asTe
                  .arg(row + 1)
                  .arg(column + 1));
     if (error != LXW_NO_ERROR)
-        fail(QString::fromUtf8(lxw_strerror(error)));
+        fail(QString::fromUtf8(lxw_strerror(lxw_error(error))));
 }
 
 void WorkbookFile::save() {

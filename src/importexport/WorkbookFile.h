@@ -24,12 +24,16 @@ public:
     // The cell's text; asText gives it the text number format ("@"), so a spreadsheet
     // program keeps it as typed (leading zeros, dates) even when it is edited.
     void writeText(int row, int column, const QString& text, bool asText);
+    // A number cell, which a spreadsheet program can sum.
+    void writeNumber(int row, int column, double value);
     void save();
 
     const QString& path() const { return m_path; }
 
 private:
     [[noreturn]] void fail(const QString& reason) const;
+    // Fails on the library's error code of writing a cell.
+    void checkCell(int row, int column, int error) const;
     void copyIntoPlace() const;
 
     QString m_path;

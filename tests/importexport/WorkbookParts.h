@@ -8,8 +8,9 @@
 // What a test reads back from a written .xlsx package: the sheet names, and each cell of a
 // worksheet with its text and style.
 struct WrittenCell {
-    QString text;
+    QString text;  // the text of a text cell, the value of a number cell
     int style = 0; // index into the cell formats of styles.xml; 0 when none is given
+    bool number = false;
 };
 
 inline QByteArray workbookPart(const QString& path, const QString& part) {
@@ -39,7 +40,9 @@ inline QMap<QString, WrittenCell> sheetCells(const QString& path, int sheet) {
         if (xml.name() == u"c") {
             ref = xml.attributes().value(QLatin1String("r")).toString();
             cells[ref].style = xml.attributes().value(QLatin1String("s")).toInt();
-        } else if (xml.name() == u"t") {
+            // A cell without a type is a number.
+            cells[ref].number = !xml.attributes().hasAttribute(QLatin1String("t"));
+        } else if (xml.name() == u"t" || xml.name() == u"v") {
             cells[ref].text = xml.readElementText();
         }
     }

@@ -168,6 +168,36 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, OpenInExcel(smallTable(), folder, refusing));
     }
 
+    void typedCellsKeepTheirKind() {
+        FakeDesktop desktop;
+        const CellRows rows{{"Votante", "Voti", "%", "Nota"},
+                            {"=SOMMA(1;2)", 12, 33.25, "+39 333"},
+                            {"-5", qlonglong(7), QVariant(), "@casa"},
+                            {"Totale", 19u}};
+        const QString path = OpenInExcel(rows, dir.filePath("Tipi"), desktop);
+        QCOMPARE(desktop.opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+        const QMap<QString, WrittenCell> cells = sheetCells(path, 1);
+        const QStringList numbers{"B2", "C2", "B3", "B4"};
+        for (auto c = cells.begin(); c != cells.end(); ++c)
+            QVERIFY2(c->number == numbers.contains(c.key()), qPrintable(c.key()));
+        QCOMPARE(cells["B2"].text, "12");
+        QCOMPARE(cells["C2"].text.toDouble(), 33.25);
+        QCOMPARE(cells["B4"].text, "19");
+        QCOMPARE(cells["A2"].text, "=SOMMA(1;2)");
+        QCOMPARE(cells["D3"].text, "@casa");
+        QVERIFY(!cells.contains("C3")); // the null value
+        QVERIFY(!cells.contains("C4") && !cells.contains("D4"));
+
+        ZELVANO_REQUIRE_TOOL(OutsideTools::libreOffice(), "LibreOffice");
+        QString error;
+        const QList<QStringList> read = OutsideTools::spreadsheetRows(path, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList second = read.value(1);
+        second[2].replace(u',', u'.'); // the decimal sign of LibreOffice's locale
+        QCOMPARE(second, (QStringList{"=SOMMA(1;2)", "12", "33.25", "+39 333"}));
+        QCOMPARE(read.value(2), (QStringList{"-5", "7", "", "@casa"}));
+    }
+
     // The spreadsheet program opens what we write.
     void libreOfficeOpensTheWorkbook() {
         ZELVANO_REQUIRE_TOOL(OutsideTools::libreOffice(), "LibreOffice");
@@ -178,7 +208,8 @@ private slots:
         const QList<QStringList> rows =
             OutsideTools::spreadsheetRows(dir.filePath("Anteprima1.xlsx"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(rows.value(1), (QStringList{"1", "00123", "2024-01-05", "Rossi Mario", "TROVATO"}));
+        QCOMPARE(rows.value(1),
+                 (QStringList{"1", "00123", "2024-01-05", "Rossi Mario", "TROVATO"}));
     }
 };
 
