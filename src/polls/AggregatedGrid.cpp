@@ -3,6 +3,7 @@
 #include "widgets/StringGridTools.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 namespace AggregatedGrid {
@@ -25,6 +26,17 @@ void setColumns(QTableWidget* grid, int count) {
         if (!grid->horizontalHeaderItem(c))
             grid->setHorizontalHeaderItem(c, new QTableWidgetItem);
     }
+}
+
+// Identifiers and grades are whole numbers; several answers joined with "," stay text, and
+// so would a number with a leading zero, which a number cell would lose.
+QVariant cellValue(const QString& text) {
+    static const QRegularExpression wholeNumber(QStringLiteral("^(0|[1-9][0-9]{0,17})$"));
+    if (text.isEmpty())
+        return QVariant();
+    if (wholeNumber.match(text).hasMatch())
+        return text.toLongLong();
+    return text;
 }
 
 } // namespace
@@ -70,24 +82,24 @@ void finish(QTableWidget* grid) {
         grid->setRowCount(1);
 }
 
-QList<QStringList> textRows(const QTableWidget* grid) {
+QList<QVariantList> cellRows(const QTableWidget* grid) {
     // The operator may have dragged the columns: their screen order is the header's visual one.
     const QHeaderView* header = grid->horizontalHeader();
     QList<int> columns;
     for (int visual = 0; visual < grid->columnCount(); ++visual)
         columns << header->logicalIndex(visual);
-    QList<QStringList> rows;
-    QStringList titles;
+    QList<QVariantList> rows;
+    QVariantList titles;
     for (const int c : columns) {
         const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
         titles << (item ? item->text() : QString());
     }
     rows << titles;
     for (int r = 0; r < grid->rowCount(); ++r) {
-        QStringList cells;
+        QVariantList cells;
         for (const int c : columns) {
             const QTableWidgetItem* item = grid->item(r, c);
-            cells << (item ? item->text() : QString());
+            cells << cellValue(item ? item->text() : QString());
         }
         rows << cells;
     }

@@ -246,8 +246,8 @@ void PollVotesPage::bExpToXLSClick() {
         return;
     }
     WaitCursor wait;
-    OpenInExcel(TextRows(AggregatedGrid::textRows(m_ui->GridVoti)),
-                m_context.settings.dataFolder().temp(), m_context.desktop);
+    OpenInExcel(AggregatedGrid::cellRows(m_ui->GridVoti), m_context.settings.dataFolder().temp(),
+                m_context.desktop);
 }
 
 void PollVotesPage::GridVotiMouseUp(int column) {

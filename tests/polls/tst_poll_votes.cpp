@@ -211,7 +211,8 @@ private slots:
     }
 
     // "Crea XLS" copies the table as the operator sees it: columns in their screen order,
-    // rows as sorted; LibreOffice reads it back.
+    // rows as sorted, identifiers and grades as numbers a spreadsheet can sum, several answers
+    // as text; LibreOffice reads it back.
     void createXlsCopiesTheTableAsShown() {
         PollsRig rig;
         fillTwoPolls(rig);
@@ -220,6 +221,7 @@ private slots:
         Ui::PollVotesPage& ui = votesUi(rig);
         rig.shell.prompter.answerText("5");
         ui.bSelByIDagg->click();
+        ui.cboxMulti->setChecked(true);
         ui.bCreaTabella->click();
         QHeaderView* header = ui.GridVoti->horizontalHeader();
         header->moveSection(3, 0);      // poll 12 dragged to the front
@@ -233,6 +235,12 @@ private slots:
         QCOMPARE(cells["A1"].text, "12");
         QCOMPARE(cells["B1"].text, "ID votante");
         QCOMPARE(cells["D1"].text, "7");
+        QVERIFY(!cells["A1"].number); // titles are text
+        for (const char* number : {"A2", "B2", "C2", "D2", "B4", "C4"})
+            QVERIFY2(cells[number].number, number);
+        QCOMPARE(cells["B2"].text, "102");
+        QVERIFY(!cells["D3"].number); // "71,72"
+        QVERIFY(!cells.contains("A4"));
         QVERIFY(!cells.contains("A5"));
 
         ZELVANO_REQUIRE_TOOL(OutsideTools::libreOffice(), "LibreOffice");
@@ -243,6 +251,7 @@ private slots:
         QCOMPARE(rows[0], (QStringList{"12", "ID votante", "Grado", "7"}));
         QCOMPARE(rows[1], (QStringList{"122", "102", "1", "72"}));
         QCOMPARE(rows[2].mid(0, 3), (QStringList{"121", "101", "3"}));
+        QVERIFY(rows[2][3] == "71,72" || rows[2][3] == "72,71");
         QCOMPARE(rows[3], (QStringList{"", "103", "4", "73"}));
     }
 
