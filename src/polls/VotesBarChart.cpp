@@ -3,7 +3,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
-#include <QCursor>
+#include <QHelpEvent>
 #include <QLegend>
 #include <QLegendMarker>
 #include <QStackedBarSeries>
@@ -29,13 +29,6 @@ QString legendText(const VotesBarChart::Answer& answer) {
     return QStringLiteral("%1. %2: %3").arg(answer.label, text, QString::number(answer.votes));
 }
 
-void showTooltip(bool shown, const QString& text) {
-    if (shown)
-        QToolTip::showText(QCursor::pos(), text);
-    else
-        QToolTip::hideText();
-}
-
 } // namespace
 
 VotesBarChart::VotesBarChart(QWidget* parent) : QChartView(parent) {
@@ -49,6 +42,25 @@ QString VotesBarChart::describe(const Answer& answer) {
         .arg(answer.label, answer.text, QString::number(answer.votes));
 }
 
+void VotesBarChart::pointAt(bool shown, const QString& description) {
+    if (shown) {
+        m_pointed = description;
+    } else if (m_pointed == description) {
+        m_pointed.clear();
+        QToolTip::hideText();
+    }
+}
+
+// The scene answers a tooltip request with the tooltip of the item under the mouse, and
+// hides any other: bars and legend entries are no items of ours, so the view answers here.
+bool VotesBarChart::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && !m_pointed.isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_pointed, this);
+        return true;
+    }
+    return QChartView::viewportEvent(event);
+}
+
 void VotesBarChart::clear() {
     QChart* chart = this->chart();
     chart->removeAllSeries();
@@ -57,6 +69,7 @@ void VotesBarChart::clear() {
         delete axis;
     }
     m_shown.clear();
+    m_pointed.clear();
 }
 
 void VotesBarChart::showAnswers(std::vector<Answer> answers) {
@@ -82,7 +95,7 @@ void VotesBarChart::showAnswers(std::vector<Answer> answers) {
         set->setBorderColor(set->color());
         const QString whole = describe(answer);
         connect(set, &QBarSet::hovered, this,
-                [whole](bool shown, int) { showTooltip(shown, whole); });
+                [this, whole](bool shown, int) { pointAt(shown, whole); });
         series->append(set);
         categories << answer.label;
         highest = std::max(highest, answer.votes);
@@ -93,7 +106,7 @@ void VotesBarChart::showAnswers(std::vector<Answer> answers) {
     for (int i = 0; i < markers.size() && i < count; ++i) {
         const QString whole = describe(answers[size_t(i)]);
         connect(markers[i], &QLegendMarker::hovered, this,
-                [whole](bool shown) { showTooltip(shown, whole); });
+                [this, whole](bool shown) { pointAt(shown, whole); });
     }
 
     auto* names = new QBarCategoryAxis;

@@ -27,8 +27,14 @@ public:
     // "<label>. <text>: <votes>", the tooltip of an answer's bar and legend entry.
     static QString describe(const Answer& answer);
 
+protected:
+    bool viewportEvent(QEvent* event) override;
+
 private:
     void clear();
+    // The mouse entered (shown) or left the bar or legend entry of an answer.
+    void pointAt(bool shown, const QString& description);
 
     std::vector<Answer> m_shown;
+    QString m_pointed; // the description of the answer under the mouse
 };

@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLegend>
 #include <QLegendMarker>
@@ -101,7 +102,12 @@ private slots:
         QCOMPARE(sets[1]->label(), QStringLiteral("2. Sì: 2"));
         QVERIFY(sets[2]->label().endsWith(QChar(0x2026) + QStringLiteral(": 7")));
         QCOMPARE(drawn->legend()->markers(series).size(), 4);
+        // Resting on the third bar shows its whole text.
+        VotesBarChart* chart = charts(rig).barChart();
         emit sets[2]->hovered(true, 2);
+        QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5),
+                        chart->viewport()->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(chart->viewport(), &rest);
         QCOMPARE(QToolTip::text(), "3a. " + longText + ": 7");
         emit sets[2]->hovered(false, 2);
 
