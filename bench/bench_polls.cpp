@@ -1,16 +1,21 @@
 // The aggregated table of the polls' votes in multiple-answer mode over 100,000 votes, against
 // the bare fetch of the same votes. The votes live in an empty database of their own, so the
-// shared benchmark database keeps the few votes of its synthetic register.
+// shared benchmark database keeps the few votes of its synthetic register. Also the title
+// click that sorts the aggregated table of 5,000 voters, against the sort of its texts alone.
 #include "BenchDatabase.h"
+#include "RawBaselines.h"
 #include "admin/DatabaseSetup.h"
 #include "data/Connection.h"
 #include "data/Dataset.h"
+#include "polls/AggregatedGrid.h"
 #include "polls/VoteAggregation.h"
+#include "widgets/StringGridTools.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -91,8 +96,49 @@ void BM_OpenAndAggregateMultipleAnswers(benchmark::State& state) {
     }
 }
 
+constexpr int kSortedVoters = 5000;
+
+// The aggregated table of kSortedVoters voters in kPolls polls, built in memory: voter IDs
+// that do not come in text order, and five grades with many ties.
+VoteAggregation::Table tableToSort() {
+    std::vector<VoteAggregation::Vote> votes;
+    for (int voter = 0; voter < kSortedVoters; ++voter) {
+        const QString id = QString::number((voter * 7919) % 100000 + 1);
+        for (int poll = 1; poll <= kPolls; ++poll)
+            votes.push_back({id, QString::number(poll), QString::number(poll * 10 + voter % 4),
+                             QString::number(voter % 5)});
+    }
+    return *VoteAggregation::aggregate(votes, VoteAggregation::Mode::SingleAnswer);
+}
+
+// A title click on the aggregated table: by voter, then by grade, and again (each run moves
+// the rows).
+void BM_SortAggregatedTable(benchmark::State& state) {
+    QTableWidget grid;
+    AggregatedGrid::show(&grid, tableToSort());
+    int column = 0;
+    for (auto _ : state) {
+        GridTools::SortGrid(&grid, column);
+        column = 1 - column;
+    }
+    state.counters["rows"] = double(grid.rowCount());
+}
+
+// The baseline: the same column's texts, copied once, in stable collation order.
+void BM_RawSortOfTheVoterColumn(benchmark::State& state) {
+    const VoteAggregation::Table table = tableToSort();
+    std::vector<QString> texts;
+    for (const QStringList& row : table.rows)
+        texts.push_back(row.front());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(collatedOrder(texts));
+    state.counters["rows"] = double(texts.size());
+}
+
 } // namespace
 
+BENCHMARK(BM_SortAggregatedTable)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_RawSortOfTheVoterColumn)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_BareFetchOfTheVotes)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AggregateMultipleAnswers)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenAndAggregateMultipleAnswers)->Unit(benchmark::kMillisecond)->Iterations(5);

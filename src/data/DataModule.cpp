@@ -243,8 +243,22 @@ void DataModule::bindPollRules() {
         POLLRIS.setValue(QStringLiteral("ID_POLL"), POLL.value(QStringLiteral("ID")));
         POLLRIS.setValue(QStringLiteral("VOTI"), 0);
     });
-    POLLRIS.hooks.beforeDelete = confirmation(QStringLiteral("Zelva: conferma cancellazione risposta"),
-                                              QStringLiteral("Eliminare la risposta selezionata?"));
+    // The votes of a deleted answer leave the poll's total and shares; the portal's vote rows
+    // that name it are kept. The question says so, with their number.
+    POLLRIS.hooks.beforeDelete = [this] {
+        QString text = QStringLiteral("Eliminare la risposta selezionata?");
+        const qint64 votes = POLLRIS.value(QStringLiteral("VOTI")).toLongLong();
+        if (votes > 0) {
+            text += QStringLiteral("\n\nLa risposta ha ricevuto %1. Eliminandola, i suoi voti non "
+                                   "saranno più contati nel totale e nelle percentuali del "
+                                   "sondaggio; i singoli voti registrati dal portale restano "
+                                   "nella tabella dei dati registrati (scheda \"3. Risposte e "
+                                   "grado scol.\").")
+                        .arg(votes == 1 ? QStringLiteral("1 voto")
+                                        : QStringLiteral("%1 voti").arg(votes));
+        }
+        return m_prompter.question(QStringLiteral("Zelva: conferma cancellazione risposta"), text);
+    };
     POLLRIS.hooks.beforeRefresh = [this] { return !POLLRIS.isEditing(); };
     POLLRIS.addCalculatedField(QStringLiteral("P"), QMetaType::fromType<QString>(),
                                [this](const Dataset&, RowId row) { return pollShare(row); });

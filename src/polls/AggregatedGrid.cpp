@@ -2,6 +2,8 @@
 
 #include "widgets/StringGridTools.h"
 
+#include <QHeaderView>
+#include <QRegularExpression>
 #include <QTableWidget>
 
 namespace AggregatedGrid {
@@ -26,6 +28,17 @@ void setColumns(QTableWidget* grid, int count) {
     }
 }
 
+// Identifiers and grades are whole numbers; several answers joined with "," stay text, and
+// so would a number with a leading zero, which a number cell would lose.
+QVariant cellValue(const QString& text) {
+    static const QRegularExpression wholeNumber(QStringLiteral("^(0|[1-9][0-9]{0,17})$"));
+    if (text.isEmpty())
+        return QVariant();
+    if (wholeNumber.match(text).hasMatch())
+        return text.toLongLong();
+    return text;
+}
+
 } // namespace
 
 void reset(QTableWidget* grid) {
@@ -42,6 +55,10 @@ void empty(QTableWidget* grid) {
 void show(QTableWidget* grid, const VoteAggregation::Table& table) {
     const bool sorting = grid->isSortingEnabled();
     grid->setSortingEnabled(false);
+    // A new table starts in its own column order, whatever the operator dragged before.
+    QHeaderView* header = grid->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        header->moveSection(header->visualIndex(c), c);
     setColumns(grid, int(table.titles.size()));
     grid->setRowCount(int(table.rows.size()));
     for (int c = 0; c < table.titles.size(); ++c)
@@ -65,19 +82,24 @@ void finish(QTableWidget* grid) {
         grid->setRowCount(1);
 }
 
-QList<QStringList> textRows(const QTableWidget* grid) {
-    QList<QStringList> rows;
-    QStringList titles;
-    for (int c = 0; c < grid->columnCount(); ++c) {
+QList<QVariantList> cellRows(const QTableWidget* grid) {
+    // The operator may have dragged the columns: their screen order is the header's visual one.
+    const QHeaderView* header = grid->horizontalHeader();
+    QList<int> columns;
+    for (int visual = 0; visual < grid->columnCount(); ++visual)
+        columns << header->logicalIndex(visual);
+    QList<QVariantList> rows;
+    QVariantList titles;
+    for (const int c : columns) {
         const QTableWidgetItem* item = grid->horizontalHeaderItem(c);
         titles << (item ? item->text() : QString());
     }
     rows << titles;
     for (int r = 0; r < grid->rowCount(); ++r) {
-        QStringList cells;
-        for (int c = 0; c < grid->columnCount(); ++c) {
+        QVariantList cells;
+        for (const int c : columns) {
             const QTableWidgetItem* item = grid->item(r, c);
-            cells << (item ? item->text() : QString());
+            cells << cellValue(item ? item->text() : QString());
         }
         rows << cells;
     }

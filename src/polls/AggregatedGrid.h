@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QVariant>
 
 class QTableWidget;
 
@@ -18,7 +19,9 @@ void empty(QTableWidget* grid);
 void show(QTableWidget* grid, const VoteAggregation::Table& table);
 // The two fixed titles, and one empty data row when the table has none.
 void finish(QTableWidget* grid);
-// The table as it stands, the titles first, then every data row.
-QList<QStringList> textRows(const QTableWidget* grid);
+// The table as it stands on screen, for the spreadsheet: the titles first (texts), then every
+// data row in the grid's order, the columns in the order the header shows them. Whole numbers
+// (voters, grades, answers) are numbers, empty cells null, anything else text.
+QList<QVariantList> cellRows(const QTableWidget* grid);
 
 } // namespace AggregatedGrid

@@ -108,6 +108,7 @@ void CurrentPoll::SommaVoti() {
     const auto writeSum = qScopeGuard([&] {
         if (m_total)
             m_total->setText(QString::number(sum));
+        emit voteTotalShown();
     });
     const Dataset& ds = answers();
     if (!ds.isActive())

@@ -56,7 +56,8 @@ public:
     void showOnAnswersPage() const;
 
     // The vote total: the sum of VOTI over the answers (null counts 0), written in decimal
-    // into the total edit, also when the walk fails. The answers' share P reads it.
+    // into the total edit, also when the walk fails; then voteTotalShown. The answers' share
+    // P reads it.
     void SommaVoti();
     QString totalText() const;
 
@@ -66,6 +67,7 @@ public:
 
 signals:
     void pollChangeFinished();
+    void voteTotalShown();
 
 private:
     AppContext& m_context;

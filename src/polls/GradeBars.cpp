@@ -44,8 +44,8 @@ std::vector<Bar> bars(const std::vector<Answer>& answers, int zoom) {
             bar.length = int(std::clamp<qint64>(counts * zoom, 0, std::numeric_limits<int>::max()));
             votes = QString::number(counts);
         }
-        bar.caption = QStringLiteral(" ") + QString::number(i + 1) + QStringLiteral(". ") +
-                      answer.text + QStringLiteral(": voti ") + votes;
+        bar.caption = QStringLiteral(" ") + answer.label + QStringLiteral(". ") + answer.text +
+                      QStringLiteral(": voti ") + votes;
         result.push_back(bar);
     }
     return result;

@@ -25,16 +25,17 @@ const std::vector<Grade>& grades();
 QString counterOf(int gradeIndex);
 
 struct Answer {
+    QString label;   // the answer's number, as the bar chart shows it (answerLabels)
     QString text;    // RIS; empty when null
     QVariant counts; // the chosen counter; null when the portal left it empty
 };
 
 struct Bar {
-    QString caption; // " 1. <answer>: voti 12"
+    QString caption; // " <label>. <answer>: voti 12"
     int length = 0;  // pixels, before the cut at the width of the row
 };
 
-// The bars of the first kBars answers.
+// The bars of the first kBars answers, in the order given.
 std::vector<Bar> bars(const std::vector<Answer>& answers, int zoom);
 
 // The colour of bar i (from 0): yellow, aqua, green, red, lime, then the active caption's

@@ -39,7 +39,9 @@ PollAnswersPage::PollAnswersPage(AppContext& context, CurrentPoll& poll, QLineEd
     m_ui->DBGridPOLLRIS->setDataset(m_answers, kGridColumns);
     connectHandlers();
     connect(&m_poll, &CurrentPoll::pollChangeFinished, this,
-            Guard::slot([this] { refreshAnswers(); }));
+            Guard::slot([this] { repaintAnswers(); }));
+    connect(&m_poll, &CurrentPoll::voteTotalShown, this, [this] { showVoters(); });
+    showVoters();
 }
 
 PollAnswersPage::~PollAnswersPage() = default;
@@ -75,8 +77,8 @@ void PollAnswersPage::connectHandlers() {
             [this](const QString& field) { Guard::run([&] { DBGridPOLLRISTitleClick(field); }); });
 }
 
-void PollAnswersPage::refreshAnswers() {
-    m_answers.refresh();
+void PollAnswersPage::repaintAnswers() {
+    m_ui->DBGridPOLLRIS->viewport()->update();
     bAutoSizeDBGridPOLLRISClick();
 }
 
@@ -84,18 +86,33 @@ void PollAnswersPage::showAnswersOfCurrentPoll() {
     m_poll.openAnswers();
     m_poll.SommaVoti();
     m_poll.showOnAnswersPage();
-    refreshAnswers();
+    repaintAnswers();
+}
+
+void PollAnswersPage::showVoters() {
+    const Dataset& polls = m_poll.polls();
+    const bool shown = polls.isActive() && polls.currentPosition() >= 0;
+    const bool multiple = shown && polls.value(QStringLiteral("NUM")).toInt() > 1;
+    m_ui->LabelSommaVoti->setText(multiple ? QStringLiteral("Totale voti")
+                                           : QStringLiteral("Totale votanti"));
+    m_ui->LabelTotVotanti->setVisible(multiple);
+    m_ui->eTotVotanti->setVisible(multiple);
+    m_ui->eTotVotanti->setText(multiple ? polls.text(QStringLiteral("TOTVOTI")) : QString());
 }
 
 void PollAnswersPage::TabPoll_2Show() {
-    if (!m_answers.isActive())
+    if (m_poll.polls().isActive() && !m_poll.polls().isEmpty()) {
+        const QString clicked = m_clickedPoll ? m_clickedPoll->text() : QString();
+        if (!clicked.isEmpty())
+            m_poll.selectById(clicked); // the poll last clicked in the grid of sub-tab 1
+        showAnswersOfCurrentPoll();
+        return;
+    }
+    if (m_answers.isActive())
+        m_answers.refresh();
+    else
         m_context.dm.openBase(m_answers);
-    refreshAnswers();
-    if (m_poll.polls().isActive() && !m_poll.polls().isEmpty())
-        showAnswersOfCurrentPoll();
-    const QString clicked = m_clickedPoll ? m_clickedPoll->text() : QString();
-    if (!clicked.isEmpty() && m_poll.selectById(clicked))
-        showAnswersOfCurrentPoll();
+    repaintAnswers();
 }
 
 void PollAnswersPage::bSalvaPOLLRISClick() {
@@ -122,11 +139,13 @@ void PollAnswersPage::cbNumRisClick() {
     m_answers.setValue(QStringLiteral("NUM"), chosen + 1);
 }
 
+// After "Aggiorna dati" and after a deletion the total is worked out again, and with it
+// every share.
 void PollAnswersPage::DBNavigatorPOLLRISClick(Navigator::Action action) {
-    if (action != Navigator::Refresh)
+    if (action != Navigator::Refresh && action != Navigator::Delete)
         return;
     m_poll.SommaVoti();
-    m_answers.refresh();
+    repaintAnswers();
 }
 
 void PollAnswersPage::bNavPollClick(int direction) {

@@ -44,10 +44,14 @@ public:
 private:
     void setUpEditor();
     void connectHandlers();
-    // Refreshes the answers (their share follows the new total) and fits the grid.
-    void refreshAnswers();
-    // The current poll's answers and vote total.
+    // Repaints the answers, whose share follows the new total without a new query, and fits
+    // the grid.
+    void repaintAnswers();
+    // The current poll's answers (one query) and vote total.
     void showAnswersOfCurrentPoll();
+    // Beside the vote total of a poll that allows several answers: its voters (TOTVOTI),
+    // since the total then counts votes, not voters.
+    void showVoters();
 
     std::unique_ptr<Ui::PollAnswersPage> m_ui;
     AppContext& m_context;

@@ -1,5 +1,6 @@
 #include "PollChartsTab.h"
 
+#include "AnswerLabels.h"
 #include "CurrentPoll.h"
 #include "Finally.h"
 #include "GradeBars.h"
@@ -27,6 +28,11 @@ void place(QWidget* page, QWidget* widget) {
 }
 
 } // namespace
+
+struct PollChartsTab::ChartAnswer {
+    QString label;
+    RowId row;
+};
 
 PollChartsTab::PollChartsTab(AppContext& context, CurrentPoll& poll, QWidget* tab,
                              QTabWidget* pages)
@@ -79,20 +85,16 @@ void PollChartsTab::connectHandlers() {
 }
 
 void PollChartsTab::TabPoll_4Show() {
-    Dataset& answers = m_poll.answers();
-    if (!answers.isActive())
-        m_context.dm.openBase(answers);
-    answers.refresh();
     if (m_pages)
         m_pages->setCurrentIndex(kAllVotesPage);
     pageShown(kAllVotesPage);
     Dataset& polls = m_poll.polls();
-    if (!polls.isActive() || polls.isEmpty())
-        return;
-    polls.first();
-    showTitleAndQuestion();
-    m_poll.openAnswers();
-    drawBarChart();
+    if (polls.isActive() && !polls.isEmpty()) {
+        polls.first();
+        runThenFinish([this] { m_poll.openAnswers(); }, [this] { showPoll(); });
+    } else {
+        showPoll();
+    }
 }
 
 void PollChartsTab::reset() {
@@ -113,12 +115,18 @@ void PollChartsTab::pageShown(int page) {
         control->setVisible(grades);
 }
 
-bool PollChartsTab::gradePageShown() const {
-    return m_pages && m_pages->currentIndex() == kGradePage;
+void PollChartsTab::showTitleAndQuestion() {
+    if (m_poll.polls().currentPosition() < 0) {
+        m_ui->eMostraTitolo->clear();
+        m_ui->eMostraQuesito->clear();
+    }
+    m_poll.showTitleAndQuestion(m_ui->eMostraTitolo, m_ui->eMostraQuesito);
 }
 
-void PollChartsTab::showTitleAndQuestion() {
-    m_poll.showTitleAndQuestion(m_ui->eMostraTitolo, m_ui->eMostraQuesito);
+void PollChartsTab::showPoll() {
+    showTitleAndQuestion();
+    AggiornaGraficiPerGrado();
+    drawBarChart();
 }
 
 void PollChartsTab::cbSelPollByTitle4Click() {
@@ -132,44 +140,70 @@ void PollChartsTab::OnClickSelPollByTitle4Handler(const QString& title) {
             m_poll.selectByTitle(title);
             m_poll.openAnswers();
             m_ui->eID_POLL->setText(m_poll.polls().text(QStringLiteral("ID")));
-            showTitleAndQuestion();
             m_poll.SommaVoti();
-            redraw();
         },
-        [this] { m_poll.finishPollChange(); });
+        [this] {
+            showPoll();
+            m_poll.finishPollChange();
+        });
 }
 
 void PollChartsTab::bGraClick(int direction) {
     if (!m_poll.step(direction))
         return;
-    runThenFinish(
-        [this] {
-            m_poll.openAnswers();
-            showTitleAndQuestion();
-            redraw();
-        },
-        [this] {
-            m_poll.finishPollChange();
-            m_ui->bPrevGra->setEnabled(!m_poll.atFirst());
-            m_ui->bNextGra->setEnabled(!m_poll.atLast());
-        });
+    runThenFinish([this] { m_poll.openAnswers(); },
+                  [this] {
+                      showPoll();
+                      m_poll.finishPollChange();
+                      m_ui->bPrevGra->setEnabled(!m_poll.atFirst());
+                      m_ui->bNextGra->setEnabled(!m_poll.atLast());
+                  });
 }
 
-void PollChartsTab::redraw() {
-    if (gradePageShown())
-        AggiornaGraficiPerGrado();
-    drawBarChart();
+std::vector<PollChartsTab::ChartAnswer> PollChartsTab::answersOfCurrentPoll() const {
+    const Dataset& polls = m_poll.polls();
+    const Dataset& answers = m_poll.answers();
+    if (!polls.isActive() || polls.currentPosition() < 0 || !answers.isActive())
+        return {};
+    const qint64 poll = polls.value(QStringLiteral("ID")).toLongLong();
+    const int pollColumn = answers.fieldIndex(QStringLiteral("ID_POLL"));
+    const int numberColumn = answers.fieldIndex(QStringLiteral("NUM"));
+    const int idColumn = answers.fieldIndex(QStringLiteral("ID_RIS"));
+    struct Numbered {
+        int number;
+        qint64 id;
+        RowId row;
+    };
+    std::vector<Numbered> numbered;
+    for (int p = 0; p < answers.recordCount(); ++p) {
+        const RowId row = answers.rowIdAt(p);
+        if (answers.rowValue(row, pollColumn).toLongLong() == poll)
+            numbered.push_back({answers.rowValue(row, numberColumn).toInt(),
+                                answers.rowValue(row, idColumn).toLongLong(), row});
+    }
+    // The answers grid may be sorted by another column: the charts keep the number order,
+    // answers sharing a number in the order they were made.
+    std::sort(numbered.begin(), numbered.end(), [](const Numbered& a, const Numbered& b) {
+        return std::pair(a.number, a.id) < std::pair(b.number, b.id);
+    });
+    QList<int> numbers;
+    for (const Numbered& answer : numbered)
+        numbers << answer.number;
+    const QStringList labels = answerLabels(numbers);
+    std::vector<ChartAnswer> result;
+    for (size_t i = 0; i < numbered.size(); ++i)
+        result.push_back({labels[qsizetype(i)], numbered[i].row});
+    return result;
 }
 
 void PollChartsTab::drawBarChart() {
     const Dataset& answers = m_poll.answers();
-    const int number = answers.fieldIndex(QStringLiteral("NUM"));
     const int text = answers.fieldIndex(QStringLiteral("RIS"));
     const int votes = answers.fieldIndex(QStringLiteral("VOTI"));
     std::vector<VotesBarChart::Answer> shown;
-    for (int p = 0; p < answers.recordCount(); ++p) {
-        shown.push_back({answers.valueAt(p, number).toInt(), answers.valueAt(p, text).toString(),
-                         answers.valueAt(p, votes).toLongLong()});
+    for (const ChartAnswer& answer : answersOfCurrentPoll()) {
+        shown.push_back({answer.label, answers.rowValue(answer.row, text).toString(),
+                         answers.rowValue(answer.row, votes).toLongLong()});
     }
     m_chart->showAnswers(std::move(shown));
 }
@@ -185,17 +219,20 @@ void PollChartsTab::SpinEditChange() {
 }
 
 void PollChartsTab::AggiornaGraficiPerGrado() {
-    std::vector<GradeBars::Answer> answers;
+    std::vector<GradeBars::Answer> bars;
     const auto drawBars = qScopeGuard([&] {
-        m_gradeBars->showBars(GradeBars::bars(answers, m_ui->SpinEdit->value()));
+        m_gradeBars->showBars(GradeBars::bars(bars, m_ui->SpinEdit->value()));
         m_ui->eItemIndexGra->setText(
             QString::number(std::max(m_ui->cbGraficoPerGrado->currentIndex(), 0)));
     });
-    const Dataset& ds = m_poll.answers();
-    if (!ds.isActive())
-        return;
-    const int text = ds.fieldIndex(QStringLiteral("RIS"));
-    const int counter = ds.fieldIndex(GradeBars::counterOf(m_ui->eItemIndexGra->text().toInt()));
-    for (int p = 0; p < ds.recordCount() && p < GradeBars::kBars; ++p)
-        answers.push_back({ds.valueAt(p, text).toString(), ds.valueAt(p, counter)});
+    const Dataset& answers = m_poll.answers();
+    const int text = answers.fieldIndex(QStringLiteral("RIS"));
+    const int counter =
+        answers.fieldIndex(GradeBars::counterOf(m_ui->eItemIndexGra->text().toInt()));
+    for (const ChartAnswer& answer : answersOfCurrentPoll()) {
+        if (int(bars.size()) == GradeBars::kBars)
+            break;
+        bars.push_back({answer.label, answers.rowValue(answer.row, text).toString(),
+                        answers.rowValue(answer.row, counter)});
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <memory>
+#include <vector>
 
 struct AppContext;
 class CurrentPoll;
@@ -43,11 +44,15 @@ public:
 
 private:
     void connectHandlers();
+    // After a poll change, also a failed one: the current poll's title and question, and both
+    // charts drawn from its answers (nothing when it has none, or there is no poll).
+    void showPoll();
     void showTitleAndQuestion();
     void drawBarChart();
-    // After a poll change: the grade bars when their page is shown; the bar chart always.
-    void redraw();
-    bool gradePageShown() const;
+    // The answers of the current poll in the order of their number, each with its label:
+    // only rows of that poll, so a chart never shows another poll's bars under this title.
+    struct ChartAnswer;
+    std::vector<ChartAnswer> answersOfCurrentPoll() const;
 
     std::unique_ptr<Ui::PollChartsBar> m_ui;
     AppContext& m_context;

@@ -91,7 +91,7 @@ void PollEditPage::setUpTimes() {
             hours->addItem(QString::number(h));
         hours->setCurrentIndex(-1);
     }
-    m_ui->cbDATAEND->setCurrentIndex(-1);
+    fillClosingDates();
 }
 
 void PollEditPage::setUpGrid() {
@@ -200,8 +200,8 @@ void PollEditPage::PUBChange() {
 
 // ---------------------------------------------------------------- flags and identifiers
 
-QVariantList PollEditPage::selectedPolls() {
-    const QVariantList ids = RowsById::selectedKeys(m_polls, QStringLiteral("ID"));
+RowsById::Keys PollEditPage::selectedPolls() {
+    const RowsById::Keys ids = RowsById::selectedKeys(m_polls, {QStringLiteral("ID")});
     if (ids.isEmpty()) {
         m_context.prompter.warning(kSelectionCaption,
                                    QStringLiteral("Seleziona almeno un sondaggio"));
@@ -210,11 +210,10 @@ QVariantList PollEditPage::selectedPolls() {
 }
 
 void PollEditPage::updatePolls(const QString& update, const QVariantList& values,
-                               const QVariantList& ids) {
+                               const RowsById::Keys& ids) {
     runThenFinish(
         [&] {
-            RowsById::run(m_context.dm.Conn, update + QStringLiteral(" WHERE %1"),
-                          QStringLiteral("ID"), values, ids);
+            RowsById::run(m_context.dm.Conn, update + QStringLiteral(" WHERE %1"), values, ids);
         },
         [this] {
             m_polls.refresh();
@@ -223,7 +222,7 @@ void PollEditPage::updatePolls(const QString& update, const QVariantList& values
 }
 
 void PollEditPage::setFlag(const char* column, bool yes, const QString& question) {
-    const QVariantList ids = selectedPolls();
+    const RowsById::Keys ids = selectedPolls();
     if (ids.isEmpty() || !m_context.prompter.question(kConfirmCaption, question))
         return;
     updatePolls(QStringLiteral("UPDATE POLL SET %1 = ?").arg(QLatin1String(column)),
@@ -248,7 +247,7 @@ void PollEditPage::bAttribuisciIDClick() {
                                    QStringLiteral("Inserisci un numero nel campo ID aggregazione"));
         return;
     }
-    const QVariantList ids = selectedPolls();
+    const RowsById::Keys ids = selectedPolls();
     if (ids.isEmpty() ||
         !m_context.prompter.question(kConfirmCaption,
                                      QStringLiteral("Attribuire un indice di *ID aggregazione* ai "
@@ -258,7 +257,7 @@ void PollEditPage::bAttribuisciIDClick() {
 }
 
 void PollEditPage::bCancellaIDClick() {
-    const QVariantList ids = selectedPolls();
+    const RowsById::Keys ids = selectedPolls();
     if (ids.isEmpty() ||
         !m_context.prompter.question(kConfirmCaption,
                                      QStringLiteral("Sicuro di voler cancellare l'indice di *ID "
@@ -269,13 +268,22 @@ void PollEditPage::bCancellaIDClick() {
 
 // ---------------------------------------------------------------- opening and closing times
 
+// The list is refilled as soon as the start changes: a list left from an earlier start
+// would let the keys choose a closing date before the opening one.
 void PollEditPage::DATASTARTChange() {
+    fillClosingDates();
     m_ui->cbDATAEND->setCurrentIndex(-1);
 }
 
 void PollEditPage::cbDATAENDDropDown() {
+    fillClosingDates();
+}
+
+void PollEditPage::fillClosingDates() {
     QComboBox* dates = m_ui->cbDATAEND;
     const QDate start = m_ui->DATASTART->date();
+    if (dates->count() == kClosingDates && dates->itemData(0).toDate() == start.addDays(1))
+        return; // already the dates of this start: the choice stays
     const QSignalBlocker quiet(dates);
     dates->clear();
     for (int day = 1; day <= kClosingDates; ++day) {
@@ -321,7 +329,13 @@ void PollEditPage::bSalvaDatePOLLClick() {
         return;
     }
     const QDateTime end(endDate, wholeSeconds(m_ui->TIMEEND->time()));
-    const QVariantList ids = selectedPolls();
+    if (end <= start) {
+        m_context.prompter.information(QStringLiteral("Zelva: verifica date"),
+                                       QStringLiteral("La data di chiusura deve essere successiva "
+                                                      "alla data e all'orario di avvio."));
+        return;
+    }
+    const RowsById::Keys ids = selectedPolls();
     if (ids.isEmpty() ||
         !m_context.prompter.question(kConfirmCaption,
                                      QStringLiteral("Salvare le date sui sondaggi selezionati?")))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RowsById.h"
+
 #include <QVariant>
 #include <QWidget>
 #include <memory>
@@ -60,11 +62,13 @@ private:
     // pending edit cancelled, false.
     bool hasTitleAndQuestion();
     // The IDs of the polls selected in the grid; empty after the warning when none is.
-    QVariantList selectedPolls();
+    RowsById::Keys selectedPolls();
     // Runs "<update> WHERE %1" on the polls, then refreshes them and clears the selection,
     // also when the update fails.
-    void updatePolls(const QString& update, const QVariantList& values, const QVariantList& ids);
+    void updatePolls(const QString& update, const QVariantList& values, const RowsById::Keys& ids);
     void setFlag(const char* column, bool yes, const QString& question);
+    // The 30 days after the start date, unless the list holds them already; no choice made.
+    void fillClosingDates();
 
     std::unique_ptr<Ui::PollEditPage> m_ui;
     AppContext& m_context;

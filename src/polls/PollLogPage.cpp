@@ -19,7 +19,7 @@ struct PollLogKind {
     const char* deleteButton; // bCancellaVotantiSel, bCancellaLogSel
     const char* deleteHint;
     const char* caption;
-    const char* key; // the column the deletion selects by
+    QStringList keys; // the columns that name a row for the deletion
     const char* noSelection;
     const char* question;
     QVector<GridColumn> columns;
@@ -34,7 +34,8 @@ const PollLogKind kVoters{"POLLUSER",
                           "bCancellaVotantiSel",
                           "Elimina gli iscritti selezionati dall'elenco dei votanti",
                           " 6.4.1 Elenco degli iscritti che hanno votato nel sondaggio selezionato",
-                          "ID_USER",
+                          // One row per voter and poll: only the pairs selected go.
+                          {"ID_USER", "ID_POLL"},
                           "Seleziona almeno un votante",
                           "Sicuro di voler cancellare gli iscritti selezionati che hanno votato",
                           {{"COGN", "Cognome"},
@@ -54,7 +55,7 @@ const PollLogKind kArchiveAccesses{
     "bCancellaLogSel",
     "Elimina gli iscritti selezionati dall'elenco dei log",
     " 6.5.1 Elenco degli iscritti che hanno visionato i risultati dall'archivio sondaggi",
-    "ID_LOG",
+    {"ID_LOG"},
     "Seleziona almeno un iscritto",
     "Sicuro di voler cancellare i log selezionati?",
     {{"COGN", "Cognome"},
@@ -110,16 +111,17 @@ void PollLogPage::connectHandlers() {
             Guard::slot([this] { bCancellaSelClick(); }));
 }
 
-void PollLogPage::showLog() {
-    m_log.refresh();
+void PollLogPage::fitAndCount() {
     AutoSizeDBGrid(m_ui->DBGridLog);
     ContaPollLog();
 }
 
 void PollLogPage::TabPollShow() {
-    if (!m_log.isActive())
+    if (m_log.isActive())
+        m_log.refresh();
+    else
         m_context.dm.openBase(m_log);
-    showLog();
+    fitAndCount();
 }
 
 void PollLogPage::cbSelPollByTitleClick() {
@@ -142,7 +144,7 @@ void PollLogPage::OnClickSelPollByTitleHandler(const QString& entry) {
                     order,
                 QVariantMap{{QStringLiteral("ID"), m_poll.polls().value(QStringLiteral("ID"))}});
         },
-        [this] { showLog(); });
+        [this] { fitAndCount(); });
 }
 
 void PollLogPage::ContaPollLog() {
@@ -159,8 +161,7 @@ void PollLogPage::DBGridTitleClick(const QString& field) {
 }
 
 void PollLogPage::bCancellaSelClick() {
-    const QString key = QString::fromLatin1(m_kind.key);
-    const QVariantList keys = RowsById::selectedKeys(m_log, key);
+    const RowsById::Keys keys = RowsById::selectedKeys(m_log, m_kind.keys);
     if (keys.isEmpty()) {
         m_context.prompter.warning(QStringLiteral("Zelva: controllo selezione"),
                                    QString::fromUtf8(m_kind.noSelection));
@@ -169,11 +170,10 @@ void PollLogPage::bCancellaSelClick() {
     if (!m_context.prompter.question(QStringLiteral("Zelva: richiesta di conferma"),
                                      QString::fromUtf8(m_kind.question)))
         return;
-    // A voter selected in one poll loses his rows of every poll.
     RowsById::run(m_context.dm.Conn,
                   QStringLiteral("DELETE FROM ") + QString::fromLatin1(m_kind.table) +
                       QStringLiteral(" WHERE %1"),
-                  key, {}, keys);
+                  {}, keys);
     m_log.refresh();
     m_log.selection().clear();
     ContaPollLog();

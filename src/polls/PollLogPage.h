@@ -43,7 +43,8 @@ private:
     // Gives the shared form's controls the names of this log's controls.
     void name();
     void connectHandlers();
-    void showLog();
+    // After the log was opened or re-read: columns fitted, rows counted.
+    void fitAndCount();
 
     std::unique_ptr<Ui::PollLogPage> m_ui;
     AppContext& m_context;

@@ -79,19 +79,20 @@ void PollVotesPage::connectHandlers() {
 // ---------------------------------------------------------------- the votes
 
 void PollVotesPage::TabPoll_3Show() {
-    if (!m_votes.isActive())
+    if (m_votes.isActive())
+        m_votes.refresh();
+    else
         m_context.dm.openBase(m_votes);
-    m_votes.refresh();
+    fitAndCount();
+}
+
+void PollVotesPage::fitAndCount() {
     AutoSizeDBGrid(m_ui->DBGridPOLLVOTI);
     ContaPollVoti();
 }
 
 void PollVotesPage::showVotes(const std::function<void()>& open) {
-    runThenFinish(open, [this] {
-        m_votes.refresh();
-        AutoSizeDBGrid(m_ui->DBGridPOLLVOTI);
-        ContaPollVoti();
-    });
+    runThenFinish(open, [this] { fitAndCount(); });
 }
 
 void PollVotesPage::cbSelPollByTitle3Click() {
@@ -162,6 +163,7 @@ void PollVotesPage::DBGridPOLLVOTITitleClick(const QString& field) {
 // ---------------------------------------------------------------- the aggregated table
 
 void PollVotesPage::resetAggregatedTable() {
+    m_aggregated = false;
     AggregatedGrid::reset(m_ui->GridVoti);
     for (QLabel* counter : {m_ui->LabelCurRis, m_ui->LabelNumPollVoti, m_ui->LabelGridRow})
         counter->setText(QStringLiteral("0"));
@@ -176,6 +178,7 @@ void PollVotesPage::bCreaTabellaClick() {
     if (m_aggregating)
         return;
     m_aggregating = true;
+    m_aggregated = false;
     m_stopRequested = false;
     WaitCursor wait;
     const bool multiple = m_ui->cboxMulti->isChecked();
@@ -202,8 +205,10 @@ void PollVotesPage::bCreaTabellaClick() {
                                                walked = vote;
                                                return true;
                                            });
-            if (table)
+            if (table) {
                 AggregatedGrid::show(m_ui->GridVoti, *table);
+                m_aggregated = !table->rows.empty();
+            }
         },
         [&] { finishAggregation(walked); });
 }
@@ -236,17 +241,18 @@ void PollVotesPage::bStopAggregaClick() {
     m_stopRequested = true;
 }
 
-// The table as it stands goes to the spreadsheet program; while an aggregation is filling it
-// there is no row yet.
+// The table as the operator sees it (columns in their screen order, rows as sorted) goes to
+// the spreadsheet program; before an aggregation has given a row, while one is running, or
+// after one that was stopped or found no votes, there is nothing to copy.
 void PollVotesPage::bExpToXLSClick() {
-    if (m_ui->GridVoti->rowCount() == 0) {
+    if (m_aggregating || !m_aggregated) {
         m_context.prompter.message(QStringLiteral(
             "Prima di creare il file Excel devi creare la tabella con i dati aggregati."));
         return;
     }
     WaitCursor wait;
-    OpenInExcel(TextRows(AggregatedGrid::textRows(m_ui->GridVoti)),
-                m_context.settings.dataFolder().temp(), m_context.desktop);
+    OpenInExcel(AggregatedGrid::cellRows(m_ui->GridVoti), m_context.settings.dataFolder().temp(),
+                m_context.desktop);
 }
 
 void PollVotesPage::GridVotiMouseUp(int column) {

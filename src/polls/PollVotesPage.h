@@ -46,8 +46,10 @@ public:
 
 private:
     void connectHandlers();
-    // The votes after a new choice: refreshed, fitted and counted, also after a failure.
+    // The votes after a new choice: opened once, then fitted and counted, also after a
+    // failure.
     void showVotes(const std::function<void()>& open);
+    void fitAndCount();
     // Called before each vote of the walk: false once "Stop" was pressed. Shows the counter
     // and lets the window work every few milliseconds.
     bool walkStep(int vote);
@@ -59,5 +61,6 @@ private:
     Dataset& m_votes;
     bool m_stopRequested = false;
     bool m_aggregating = false;
+    bool m_aggregated = false; // the table holds the voters of the last "Aggrega"
     QElapsedTimer m_sinceEvents;
 };

@@ -3,38 +3,57 @@
 #include "data/Connection.h"
 #include "data/Dataset.h"
 
-#include <QStringList>
-
 namespace RowsById {
 
 namespace {
 
-constexpr qsizetype kKeysPerStatement = 1000;
+constexpr qsizetype kValuesPerStatement = 1000;
+
+// The condition naming count rows by the key columns.
+QString condition(const QStringList& columns, qsizetype count) {
+    if (columns.size() == 1) {
+        const QStringList marks(count, QStringLiteral("?"));
+        return columns.front() + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
+    }
+    QStringList equalities;
+    for (const QString& column : columns)
+        equalities << column + QStringLiteral(" = ?");
+    const QString oneRow = u'(' + equalities.join(QStringLiteral(" AND ")) + u')';
+    return QStringList(count, oneRow).join(QStringLiteral(" OR "));
+}
 
 } // namespace
 
-QVariantList selectedKeys(const Dataset& dataset, const QString& keyColumn) {
-    const int column = dataset.fieldIndex(keyColumn);
-    QVariantList keys;
-    for (const RowId row : dataset.selection().ids())
-        keys << dataset.rowValue(row, column);
+Keys selectedKeys(const Dataset& dataset, const QStringList& keyColumns) {
+    QList<int> indexes;
+    for (const QString& column : keyColumns)
+        indexes << dataset.fieldIndex(column);
+    Keys keys{keyColumns, {}};
+    for (const RowId row : dataset.selection().ids()) {
+        QVariantList values;
+        for (const int index : indexes)
+            values << dataset.rowValue(row, index);
+        keys.rows << values;
+    }
     return keys;
 }
 
-int run(Connection& connection, const QString& sql, const QString& keyColumn,
-        const QVariantList& leading, const QVariantList& keys) {
+int run(Connection& connection, const QString& sql, const QVariantList& leading, const Keys& keys) {
     if (keys.isEmpty())
         return 0;
+    const qsizetype rowsPerStatement =
+        std::max<qsizetype>(1, kValuesPerStatement / std::max<qsizetype>(1, keys.columns.size()));
     return connection.runUnit([&] {
         connection.startTransaction();
         int affected = 0;
         try {
-            for (qsizetype done = 0; done < keys.size(); done += kKeysPerStatement) {
-                const QVariantList slice = keys.mid(done, kKeysPerStatement);
-                const QStringList marks(slice.size(), QStringLiteral("?"));
-                const QString inList =
-                    keyColumn + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
-                affected += connection.execute(sql.arg(inList), leading + slice);
+            for (qsizetype done = 0; done < keys.rows.size(); done += rowsPerStatement) {
+                const QList<QVariantList> slice = keys.rows.mid(done, rowsPerStatement);
+                QVariantList values = leading;
+                for (const QVariantList& row : slice)
+                    values += row;
+                affected +=
+                    connection.execute(sql.arg(condition(keys.columns, slice.size())), values);
             }
         } catch (...) {
             connection.rollback();

@@ -37,6 +37,19 @@ QStringList sortedAsText(QStringList texts) {
     return sorted;
 }
 
+// Poll IDs are whole numbers: 9 comes before 10.
+QStringList sortedAsNumbers(QStringList ids) {
+    std::stable_sort(ids.begin(), ids.end(), [](const QString& a, const QString& b) {
+        return a.toLongLong() < b.toLongLong();
+    });
+    return ids;
+}
+
+// A null value is an empty cell, not the "0" of its type.
+QString textOf(const QVariant& value) {
+    return value.isNull() ? QString() : value.toString();
+}
+
 QString cellText(const QStringList& answers, Mode mode) {
     if (answers.isEmpty())
         return QString();
@@ -54,9 +67,8 @@ std::vector<Vote> copyVotes(const Dataset& votes) {
     copy.reserve(size_t(votes.recordCount()));
     for (int p = 0; p < votes.recordCount(); ++p) {
         const RowId row = votes.rowIdAt(p);
-        copy.push_back({votes.rowValue(row, voter).toString(), votes.rowValue(row, poll).toString(),
-                        votes.rowValue(row, answer).toString(),
-                        votes.rowValue(row, grade).toString()});
+        copy.push_back({textOf(votes.rowValue(row, voter)), textOf(votes.rowValue(row, poll)),
+                        textOf(votes.rowValue(row, answer)), textOf(votes.rowValue(row, grade))});
     }
     return copy;
 }
@@ -84,17 +96,16 @@ std::optional<Table> aggregate(const std::vector<Vote>& votes, Mode mode,
     }
 
     Table table;
-    pollIds = sortedAsText(std::move(pollIds));
+    pollIds = sortedAsNumbers(std::move(pollIds));
     table.titles << kVoterTitle << kGradeTitle << pollIds;
-    const qsizetype filled = std::min<qsizetype>(pollIds.size(), kFilledPolls);
     table.rows.reserve(size_t(voterIds.size()));
     for (const QString& id : sortedAsText(std::move(voterIds))) {
         const Voter& voter = voters[id];
         QStringList row;
         row.reserve(2 + pollIds.size());
         row << id << voter.grade;
-        for (qsizetype c = 0; c < pollIds.size(); ++c)
-            row << (c < filled ? cellText(voter.answers.value(pollIds[c]), mode) : QString());
+        for (const QString& poll : pollIds)
+            row << cellText(voter.answers.value(poll), mode);
         table.rows.push_back(std::move(row));
     }
     return table;

@@ -14,10 +14,6 @@ class Dataset;
 // window process events (progress, "Stop") while the votes dataset is opened on other rows.
 namespace VoteAggregation {
 
-// Only the first polls (in column order) get their answer cells; later polls keep their
-// column title and stay empty.
-inline constexpr int kFilledPolls = 12;
-
 enum class Mode {
     SingleAnswer,   // a cell holds the voter's first answer in the poll
     MultipleAnswers // a cell holds all the voter's answers in the poll, joined with ","
@@ -27,7 +23,7 @@ struct Vote {
     QString voter;  // ID_ISC
     QString poll;   // ID_POLL
     QString answer; // ID_RIS
-    QString grade;  // GRADO, as stored; empty when null
+    QString grade;  // GRADO, as stored; empty when null (no grade)
 };
 
 // The votes of the dataset's visible rows, in their order.
@@ -41,9 +37,10 @@ struct Table {
 // Called before each vote with its number (from 1); false stops the walk.
 using Progress = std::function<bool(int vote)>;
 
-// Voters and polls are listed in text order (locale rules, without regard to case), each
-// once. A voter's grade is that of the voter's first vote. Within a multiple-answer cell the
-// answers keep the order of the votes. nullopt when the walk was stopped.
+// Voters are listed in text order (locale rules, without regard to case), polls in numeric
+// order of their ID, each once; every poll column is filled. A voter's grade is that of the
+// voter's first vote. Within a multiple-answer cell the answers keep the order of the votes.
+// nullopt when the walk was stopped.
 std::optional<Table> aggregate(const std::vector<Vote>& votes, Mode mode,
                                const Progress& progress = {});
 

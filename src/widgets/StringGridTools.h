@@ -11,8 +11,8 @@ void AutoSizeStringGrid(QTableWidget* grid);
 // Empties every cell (titles included); the size of the grid does not change.
 void ClearStringGrid(QTableWidget* grid);
 // Sorts the rows below the first fixedRows by a column, ascending, comparing texts without
-// regard to case under the locale's rules (exchange sort: equal texts keep their order only
-// as far as the exchanges leave them).
+// regard to case under the locale's rules; rows with equal texts keep their order (a stable
+// sort on collation keys, n log n comparisons).
 void SortGrid(QTableWidget* grid, int column, int fixedRows = 0);
 
 } // namespace GridTools

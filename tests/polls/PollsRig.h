@@ -25,6 +25,13 @@ public:
         const SqlResult r = connection().select(sql, params);
         return r.rows.empty() ? -1 : r.rows.front().front().toInt();
     }
+    // The first column of every row.
+    QVariantList column(const QString& sql, const QVariantList& params = {}) {
+        QVariantList values;
+        for (const SqlRow& row : connection().select(sql, params).rows)
+            values << row.front();
+        return values;
+    }
     QVariant stored(const QString& sql, const QVariantList& params = {}) {
         const SqlResult r = connection().select(sql, params);
         return r.rows.empty() ? QVariant() : r.rows.front().front();
@@ -48,9 +55,10 @@ public:
              "VOTI4, VOTI0) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
              values);
     }
-    void addVote(int voter, int poll, int answer, int grade = 2) {
+    // A null grade: the portal knew none.
+    void addVote(int voter, int poll, int answer, const QVariant& grade = 2) {
         exec("INSERT INTO POLLVOTI (ID_ISC, ID_POLL, ID_RIS, GRADO) VALUES (?, ?, ?, ?)",
-             {voter, poll, answer, grade});
+             {voter, poll, answer, grade.isNull() ? QVariant(QMetaType::fromType<int>()) : grade});
     }
     void addVoter(int voter, int poll, const QString& surname, const QString& name,
                   const QDateTime& when = QDateTime(QDate(2026, 3, 2), QTime(9, 0))) {
@@ -78,6 +86,22 @@ public:
             module().subTabShown(index);
         else
             sub->setCurrentIndex(index);
+    }
+
+    // The round trips to the database (units of work of the program's connection) that
+    // work makes.
+    int queriesDuring(const std::function<void()>& work) {
+        Connection& conn = dm().Conn;
+        const std::function<void(bool)> before = conn.onBusy;
+        int units = 0;
+        conn.onBusy = [&](bool busy) {
+            units += busy ? 1 : 0;
+            if (before)
+                before(busy);
+        };
+        work();
+        conn.onBusy = before;
+        return units;
     }
 
     PollsModule& module() {

@@ -5,12 +5,18 @@
 #include "ui_PollChartsBar.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QChart>
 #include <QComboBox>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QSpinBox>
+#include <QStackedBarSeries>
 #include <QToolButton>
+#include <QToolTip>
 #include <QValueAxis>
 
 // Sub-tab 4 of the polls: the bar chart of a poll's votes and the grade bars with their zoom.
@@ -59,9 +65,98 @@ private slots:
         QVERIFY(drawn->title().isEmpty());
         auto* names = qobject_cast<QBarCategoryAxis*>(drawn->axes(Qt::Horizontal).value(0));
         QVERIFY(names);
-        QCOMPARE(names->categories(), (QStringList{"Favorevole", "Contrario", "Astenuto"}));
+        QCOMPARE(names->categories(), (QStringList{"1", "2", "3"}));
         auto* values = qobject_cast<QValueAxis*>(drawn->axes(Qt::Vertical).value(0));
         QVERIFY(values && !values->labelsVisible());
+    }
+
+    // The axis would merge equal categories: each answer is labelled with its number (a
+    // letter added where two share one), whatever its text; the legend and the tooltip carry
+    // the text.
+    void equalTextsAndNumbersAndLongTextsKeepABarEach() {
+        const QString longText = QString("Favorevole alla proposta di modifica dello statuto "
+                                         "presentata dalla segreteria provinciale");
+        PollsRig rig;
+        rig.addPoll(1, "Alfa");
+        rig.addAnswer(11, 1, 1, "Sì", {4});
+        rig.addAnswer(12, 1, 2, "Sì", {2});
+        rig.addAnswer(13, 1, 3, longText, {7});
+        rig.addAnswer(14, 1, 3, "Altro", {1});
+        rig.start();
+        rig.showSubTab(3);
+        QChart* drawn = charts(rig).barChart()->chart();
+        auto* names = qobject_cast<QBarCategoryAxis*>(drawn->axes(Qt::Horizontal).value(0));
+        QVERIFY(names);
+        QCOMPARE(names->categories(), (QStringList{"1", "2", "3a", "3b"}));
+        QCOMPARE(drawn->series().size(), 1);
+        auto* series = qobject_cast<QStackedBarSeries*>(drawn->series().front());
+        QVERIFY(series);
+        const QList<QBarSet*> sets = series->barSets();
+        QCOMPARE(sets.size(), 4);
+        const QList<double> votes{4, 2, 7, 1};
+        for (int i = 0; i < 4; ++i) {
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(sets[i]->at(c), c == i ? votes[i] : 0.0); // its own bar only
+            QVERIFY(sets[i]->label().startsWith(names->categories()[i] + ". "));
+        }
+        QCOMPARE(sets[1]->label(), QStringLiteral("2. Sì: 2"));
+        QVERIFY(sets[2]->label().endsWith(QChar(0x2026) + QStringLiteral(": 7")));
+        QCOMPARE(drawn->legend()->markers(series).size(), 4);
+        // Resting on the third bar shows its whole text.
+        VotesBarChart* chart = charts(rig).barChart();
+        emit sets[2]->hovered(true, 2);
+        QHelpEvent rest(QEvent::ToolTip, QPoint(5, 5),
+                        chart->viewport()->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(chart->viewport(), &rest);
+        QCOMPARE(QToolTip::text(), "3a. " + longText + ": 7");
+        emit sets[2]->hovered(false, 2);
+
+        showGradePage(rig);
+        QCOMPARE(caption(rig, 3)->text(), " 3a. " + longText + ": voti 7");
+        QCOMPARE(caption(rig, 4)->text(), QStringLiteral(" 3b. Altro: voti 1"));
+    }
+
+    // Each chart shows the poll whose title it carries: a poll without answers leaves no
+    // bars of the poll before it, on either page, whichever page was shown at the change.
+    void aPollWithoutAnswersLeavesNoBarsOfAnother_data() {
+        QTest::addColumn<bool>("gradePageAtTheChange");
+        QTest::newRow("bar chart shown") << false;
+        QTest::newRow("grade bars shown") << true;
+    }
+    void aPollWithoutAnswersLeavesNoBarsOfAnother() {
+        QFETCH(bool, gradePageAtTheChange);
+        PollsRig rig;
+        rig.addPoll(1, "Alfa");
+        rig.addPoll(2, "Beta");
+        rig.addPoll(3, "Gamma");
+        rig.addAnswer(11, 1, 1, "Sì", {2});
+        rig.addAnswer(31, 3, 1, "No", {6});
+        rig.start();
+        rig.showSubTab(3);
+        auto* pages = rig.find<QTabWidget>("PageControlGrafici");
+        showGradePage(rig);
+        QCOMPARE(caption(rig, 1)->text(), QStringLiteral(" 1. Sì: voti 2"));
+        pages->setCurrentIndex(gradePageAtTheChange ? 1 : 0);
+        Ui::PollChartsBar& ui = charts(rig).ui();
+
+        ui.bNextGra->click();
+        QCOMPARE(ui.eMostraTitolo->text(), QStringLiteral("Beta"));
+        QChart* drawn = charts(rig).barChart()->chart();
+        QVERIFY(drawn->series().isEmpty());
+        QVERIFY(drawn->axes().isEmpty());
+        QVERIFY(drawn->legend()->markers().isEmpty());
+        QVERIFY(charts(rig).barChart()->shownAnswers().empty());
+        showGradePage(rig);
+        for (int i = 1; i <= 12; ++i)
+            QVERIFY(caption(rig, i)->isHidden());
+
+        pages->setCurrentIndex(gradePageAtTheChange ? 1 : 0);
+        ui.bNextGra->click();
+        QCOMPARE(ui.eMostraTitolo->text(), QStringLiteral("Gamma"));
+        showGradePage(rig);
+        QCOMPARE(caption(rig, 1)->text(), QStringLiteral(" 1. No: voti 6"));
+        QVERIFY(caption(rig, 2)->isHidden());
+        QCOMPARE(charts(rig).barChart()->shownAnswers().front().text, QStringLiteral("No"));
     }
 
     void gradeBarsAreCounterTimesZoom() {

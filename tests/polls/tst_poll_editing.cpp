@@ -115,6 +115,44 @@ private slots:
         }
     }
 
+    // A new start refills the closing dates at once (the keys choose from the list without
+    // opening it), and "Salva date" refuses an end that is not after the start.
+    void theClosingDateIsAfterTheStart() {
+        PollsRig rig;
+        rig.addPoll(1, "Alfa");
+        rig.start();
+        Ui::PollEditPage& ui = rig.module().editPage()->ui();
+        ui.DATASTART->setDate(QDate(2026, 2, 20));
+        rig.module().editPage()->cbDATAENDDropDown();
+        ui.cbDATAEND->setCurrentIndex(2);
+        ui.DATASTART->setDate(QDate(2026, 3, 10));
+        QCOMPARE(ui.cbDATAEND->currentIndex(), -1);
+        QCOMPARE(ui.cbDATAEND->count(), 30);
+        QCOMPARE(ui.cbDATAEND->itemData(0).toDate(), QDate(2026, 3, 11));
+        QTest::keyClick(ui.cbDATAEND, Qt::Key_Down);
+        QCOMPARE(ui.cbDATAEND->currentData().toDate(), QDate(2026, 3, 11));
+        // Opening the list again keeps the choice.
+        rig.module().editPage()->cbDATAENDDropDown();
+        QCOMPARE(ui.cbDATAEND->currentIndex(), 0);
+        rig.selectPolls({1});
+        rig.shell.prompter.answerYes();
+        ui.bSalvaDatePOLL->click();
+        QCOMPARE(rig.stored("SELECT DATAEND FROM POLL WHERE ID = 1").toDate(), QDate(2026, 3, 11));
+
+        // A date that is not after the start, however it got into the list, is refused.
+        ui.cbDATAEND->addItem(QStringLiteral("10/03/2026"), QDate(2026, 3, 10));
+        ui.cbDATAEND->setCurrentIndex(ui.cbDATAEND->count() - 1);
+        ui.TIMESTART->setTime(QTime(9, 0));
+        ui.TIMEEND->setTime(QTime(9, 0));
+        rig.selectPolls({1});
+        ui.bSalvaDatePOLL->click();
+        QCOMPARE(rig.shell.prompter.last().caption, QStringLiteral("Zelva: verifica date"));
+        QCOMPARE(rig.shell.prompter.last().text,
+                 QStringLiteral("La data di chiusura deve essere successiva alla data e "
+                                "all'orario di avvio."));
+        QCOMPARE(rig.stored("SELECT DATAEND FROM POLL WHERE ID = 1").toDate(), QDate(2026, 3, 11));
+    }
+
     void salvaDateWritesTheSelectedPollsOnly() {
         PollsRig rig;
         for (int id : {1, 2, 3})
@@ -259,6 +297,53 @@ private slots:
         QVERIFY(ui.bNextPoll->isEnabled());
     }
 
+    // Choosing a poll, a group or all of them reads the rows once.
+    void eachChoiceRunsItsQueryOnce_data() {
+        QTest::addColumn<int>("subTab");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("entry"); // the menu's choice; empty for a button
+        QTest::newRow("answers, title") << 1 << "cbSelPollByTitle2"
+                                        << "Sondaggio 2";
+        QTest::newRow("answers, next") << 1 << "bNextPoll"
+                                       << "";
+        QTest::newRow("votes, title") << 2 << "cbSelPollByTitle3"
+                                      << "Sondaggio 2";
+        QTest::newRow("votes, all") << 2 << "cbSelPollByTitle3"
+                                    << "TUTTI";
+        QTest::newRow("votes, group") << 2 << "bSelByIDagg"
+                                      << "4";
+        QTest::newRow("charts, title") << 3 << "cbSelPollByTitle4"
+                                       << "Sondaggio 2";
+        QTest::newRow("charts, next") << 3 << "bNextGra"
+                                      << "";
+        QTest::newRow("voters, title") << 4 << "cbSelPollByTitle5"
+                                       << "Sondaggio 2";
+        QTest::newRow("archive, all") << 5 << "cbSelPollByTitle6"
+                                      << "TUTTI";
+    }
+    void eachChoiceRunsItsQueryOnce() {
+        QFETCH(int, subTab);
+        QFETCH(QString, button);
+        QFETCH(QString, entry);
+        PollsRig rig;
+        for (int id : {1, 2, 3}) {
+            rig.addPoll(id, QString("Sondaggio %1").arg(id), 4);
+            rig.addAnswer(id * 10, id, 1, "Sì", {id});
+            rig.addVote(100, id, id * 10);
+            rig.addVoter(100, id, "Rossi", "Anna");
+            rig.addAccess(id, id, "Rossi");
+        }
+        rig.start();
+        rig.showSubTab(subTab);
+        rig.dm().POLL.first();
+        if (!entry.isEmpty())
+            rig.shell.prompter.answerText(entry);
+        const int queries =
+            rig.queriesDuring([&] { rig.find<QToolButton>(button.toLatin1())->click(); });
+        QCOMPARE(queries, 1);
+        QCOMPARE(rig.shell.prompter.count(Kind::Warning), 0);
+    }
+
     void noPollsWarnsBeforeAnyMenu() {
         PollsRig rig;
         rig.start();
@@ -326,6 +411,97 @@ private slots:
         QCOMPARE(answers.recordCount(), int(shares.size()));
         for (int p = 0; p < shares.size(); ++p)
             QCOMPARE(answers.valueAt(p, answers.fieldIndex("P")).toString(), shares[p]);
+    }
+
+    // Deleting an answer says how many votes it takes out of the total and that the portal's
+    // vote rows stay; the total and the shares follow at once.
+    void deletingAnAnswerWithVotesSaysWhatBecomesOfThem_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("votes"); // what the question says; empty: no votes
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<QStringList>("shares");
+        QTest::newRow("ten votes") << 11 << "10 voti"
+                                   << "31" << QStringList{"96,77", "3,23"};
+        QTest::newRow("one vote") << 12 << "1 voto"
+                                  << "40" << QStringList{"75,00", "25,00"};
+        QTest::newRow("no votes") << 13 << ""
+                                  << "41" << QStringList{"73,17", "24,39", "2,44"};
+    }
+    void deletingAnAnswerWithVotesSaysWhatBecomesOfThem() {
+        QFETCH(int, answer);
+        QFETCH(QString, votes);
+        QFETCH(QString, total);
+        QFETCH(QStringList, shares);
+        PollsRig rig;
+        rig.addPoll(1, "Alfa");
+        rig.addAnswer(10, 1, 1, "Sì", {30});
+        rig.addAnswer(11, 1, 2, "No", {10});
+        rig.addAnswer(12, 1, 3, "Forse", {1});
+        rig.addAnswer(13, 1, 4, "Altro", {0});
+        rig.addVote(501, 1, answer);
+        rig.start();
+        rig.showSubTab(1);
+        Ui::PollAnswersPage& ui = rig.module().answersPage()->ui();
+        QCOMPARE(ui.eSommaVoti->text(), QStringLiteral("41"));
+        Dataset& answers = rig.dm().POLLRIS;
+        QVERIFY(answers.locate({"ID_RIS"}, {answer}));
+        rig.shell.prompter.answerYes();
+        ui.DBNavigatorPOLLRIS->trigger(Navigator::Delete);
+        const QString question = rig.shell.prompter.last().text;
+        QCOMPARE(rig.shell.prompter.last().caption,
+                 QStringLiteral("Zelva: conferma cancellazione risposta"));
+        if (votes.isEmpty()) {
+            QCOMPARE(question, QStringLiteral("Eliminare la risposta selezionata?"));
+        } else {
+            QCOMPARE(question, "Eliminare la risposta selezionata?\n\nLa risposta ha ricevuto " +
+                                   votes +
+                                   ". Eliminandola, i suoi voti non saranno più contati nel "
+                                   "totale e nelle percentuali del sondaggio; i singoli voti "
+                                   "registrati dal portale restano nella tabella dei dati "
+                                   "registrati (scheda \"3. Risposte e grado scol.\").");
+        }
+        QCOMPARE(rig.count("SELECT COUNT(*) FROM POLLRIS WHERE ID_RIS = ?", {answer}), 0);
+        QCOMPARE(rig.count("SELECT COUNT(*) FROM POLLVOTI WHERE ID_RIS = ?", {answer}), 1);
+        QCOMPARE(ui.eSommaVoti->text(), total);
+        QStringList shown;
+        for (int p = 0; p < answers.recordCount(); ++p) {
+            if (answers.valueAt(p, answers.fieldIndex("VOTI")).toInt() > 0)
+                shown << answers.valueAt(p, answers.fieldIndex("P")).toString();
+        }
+        QCOMPARE(shown, shares);
+        const QModelIndex share = ui.DBGridPOLLRIS->model()->index(0, 3);
+        QCOMPARE(share.data().toString(), shares.front()); // what the grid shows
+    }
+
+    // The vote total counts votes: for a poll that allows several answers the number of its
+    // voters stands beside it.
+    void aMultipleAnswerPollShowsItsVotersBesideTheVotes() {
+        PollsRig rig;
+        rig.addPoll(1, "Alfa");
+        rig.addPoll(2, "Beta", {}, 3);
+        rig.exec("UPDATE POLL SET TOTVOTI = 7 WHERE ID = 2");
+        rig.exec("UPDATE POLL SET TOTVOTI = 5 WHERE ID = 1");
+        rig.addAnswer(10, 1, 1, "Sì", {5});
+        rig.addAnswer(20, 2, 1, "Rosso", {6});
+        rig.addAnswer(21, 2, 2, "Verde", {6});
+        rig.start();
+        QVERIFY(rig.dm().POLL.locate({"ID"}, {1}));
+        rig.showSubTab(1);
+        Ui::PollAnswersPage& ui = rig.module().answersPage()->ui();
+        QCOMPARE(ui.LabelSommaVoti->text(), QStringLiteral("Totale votanti"));
+        QCOMPARE(ui.eSommaVoti->text(), QStringLiteral("5"));
+        QVERIFY(ui.eTotVotanti->isHidden() && ui.LabelTotVotanti->isHidden());
+        rig.shell.prompter.answerText("Beta");
+        ui.cbSelPollByTitle2->click();
+        QCOMPARE(ui.LabelSommaVoti->text(), QStringLiteral("Totale voti"));
+        QCOMPARE(ui.eSommaVoti->text(), QStringLiteral("12"));
+        QVERIFY(!ui.eTotVotanti->isHidden());
+        QCOMPARE(ui.LabelTotVotanti->text(), QStringLiteral("Votanti"));
+        QCOMPARE(ui.eTotVotanti->text(), QStringLiteral("7"));
+        rig.shell.prompter.answerText("Alfa");
+        ui.cbSelPollByTitle2->click();
+        QVERIFY(ui.eTotVotanti->isHidden());
+        QCOMPARE(ui.LabelSommaVoti->text(), QStringLiteral("Totale votanti"));
     }
 
     void theAnswerEditorStoresAnswersOfTheCurrentPoll() {

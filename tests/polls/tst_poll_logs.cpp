@@ -26,6 +26,10 @@ class TestPollLogs : public QObject {
             values << ds.valueAt(p, ds.fieldIndex(name)).toString();
         return values;
     }
+    static QString pairAt(const Dataset& ds, int p) {
+        return ds.valueAt(p, ds.fieldIndex("ID_USER")).toString() + ':' +
+               ds.valueAt(p, ds.fieldIndex("ID_POLL")).toString();
+    }
     static void select(Dataset& ds, const char* key, const QVariantList& values) {
         ds.selection().clear();
         for (int p = 0; p < ds.recordCount(); ++p) {
@@ -57,7 +61,20 @@ private slots:
         QCOMPARE(rig.dm().POLL.value("ID").toInt(), 2);
     }
 
-    void deletingAVoterRemovesHisRowsOfEveryPoll() {
+    // Voter 30 voted in both polls: a row selected in one poll leaves his row of the other.
+    void deletingVotersRemovesOnlyTheSelectedPollRows_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("selected"); // voter:poll
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("one poll shown")
+            << "Beta" << QStringList{"30:2"} << QStringList{"30:1", "31:2", "32:1"};
+        QTest::newRow("all polls shown")
+            << "TUTTI" << QStringList{"30:1", "31:2"} << QStringList{"30:2", "32:1"};
+    }
+    void deletingVotersRemovesOnlyTheSelectedPollRows() {
+        QFETCH(QString, shown);
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, left);
         PollsRig rig;
         fill(rig);
         rig.addVote(30, 1, 11);
@@ -67,23 +84,35 @@ private slots:
         auto* erase = rig.find<QToolButton>("bCancellaVotantiSel");
         erase->click();
         QCOMPARE(prompter.last().text, QStringLiteral("Seleziona almeno un votante"));
-        prompter.answerText("Beta");
+        prompter.answerText(shown);
         rig.find<QToolButton>("cbSelPollByTitle5")->click();
         Dataset& voters = rig.dm().POLLUSER;
-        select(voters, "ID_USER", {30});
+        const auto selectPairs = [&] {
+            voters.selection().clear();
+            for (int p = 0; p < voters.recordCount(); ++p) {
+                if (selected.contains(pairAt(voters, p)))
+                    voters.selection().select(voters.rowIdAt(p));
+            }
+            QCOMPARE(voters.selection().ids().size(), size_t(selected.size()));
+        };
+        selectPairs();
         prompter.answerNo();
         erase->click();
         QCOMPARE(rig.count("SELECT COUNT(*) FROM POLLUSER"), 4);
-        select(voters, "ID_USER", {30});
+        selectPairs();
         prompter.answerYes();
         erase->click();
         QCOMPARE(prompter.last().text,
                  QStringLiteral("Sicuro di voler cancellare gli iscritti selezionati che hanno "
                                 "votato"));
-        QCOMPARE(rig.count("SELECT COUNT(*) FROM POLLUSER WHERE ID_USER = 30"), 0);
-        QCOMPARE(rig.count("SELECT COUNT(*) FROM POLLUSER"), 2);
-        QCOMPARE(rig.count("SELECT COUNT(*) FROM POLLVOTI"), 1);
-        QCOMPARE(rig.find<QLabel>("LabelNumPollUser")->text(), QStringLiteral("1"));
+        QStringList stored;
+        for (const QVariant& pair :
+             rig.column("SELECT ID_USER || ':' || ID_POLL FROM POLLUSER ORDER BY 1"))
+            stored << pair.toString();
+        QCOMPARE(stored, left);
+        QCOMPARE(rig.count("SELECT COUNT(*) FROM POLLVOTI"), 1); // the votes stay
+        const int listed = shown == "TUTTI" ? int(left.size()) : 1;
+        QCOMPARE(rig.find<QLabel>("LabelNumPollUser")->text(), QString::number(listed));
         QVERIFY(voters.selection().isEmpty());
     }
 

@@ -1,6 +1,7 @@
 #include "../importexport/WorkbookParts.h"
 #include "PollsRig.h"
 #include "polls/PollVotesPage.h"
+#include "support/OutsideTools.h"
 #include "ui_PollVotesPage.h"
 
 #include <QCheckBox>
@@ -102,12 +103,13 @@ private slots:
         ui.cboxMulti->setChecked(multiple);
         ui.bCreaTabella->click();
         const QTableWidget* grid = ui.GridVoti;
-        // Poll columns in text order: "12" before "7".
-        QCOMPARE(titles(grid), (QStringList{"ID votante", "Grado", "12", "7"}));
+        // Poll columns in numeric order of their ID.
+        QCOMPARE(titles(grid), (QStringList{"ID votante", "Grado", "7", "12"}));
         QCOMPARE(grid->rowCount(), 3);
-        QCOMPARE(row(grid, 0).mid(0, 3), (QStringList{"101", "3", "121"}));
+        QCOMPARE(row(grid, 0).mid(0, 2), (QStringList{"101", "3"}));
+        QCOMPARE(row(grid, 0).at(3), QStringLiteral("121"));
         // Voter 101 gave answers 71 and 72 in poll 7, in no particular order.
-        QStringList both = row(grid, 0).at(3).split(',');
+        QStringList both = row(grid, 0).at(2).split(',');
         if (multiple) {
             both.sort();
             QCOMPARE(both, (QStringList{"71", "72"}));
@@ -115,39 +117,71 @@ private slots:
             QCOMPARE(both.size(), 1);
             QVERIFY(both.front() == "71" || both.front() == "72");
         }
-        QCOMPARE(row(grid, 1), (QStringList{"102", "1", "122", "72"}));
-        QCOMPARE(row(grid, 2), (QStringList{"103", "4", "", "73"}));
+        QCOMPARE(row(grid, 1), (QStringList{"102", "1", "72", "122"}));
+        QCOMPARE(row(grid, 2), (QStringList{"103", "4", "73", ""}));
         QCOMPARE(ui.LabelGridRow->text(), QStringLiteral("3"));
         QCOMPARE(ui.LabelCurRis->text(), QStringLiteral("6"));
         QVERIFY(!ui.bStopAggrega->isEnabled());
         QVERIFY(ui.bCreaTabella->isEnabled());
-
-        // A title click sorts the rows by that column, as text.
-        ui.GridVoti->horizontalHeader()->sectionClicked(3);
-        QCOMPARE(row(grid, 2), (QStringList{"103", "4", "", "73"}));
     }
 
-    void onlyTwelvePollColumnsAreFilled() {
+    // Fourteen polls, whose IDs in text order would be 1, 10, 11, ..., 2, 3: every column is
+    // filled, in numeric order. A voter without a grade has an empty grade cell.
+    void everyPollColumnIsFilledInNumericOrder() {
         PollsRig rig;
         for (int poll = 1; poll <= 14; ++poll) {
             rig.addPoll(poll, QString("Sondaggio %1").arg(poll, 2, 10, QChar('0')));
             rig.addVote(500, poll, 1000 + poll);
         }
+        rig.addVote(501, 14, 1014, QVariant());
         rig.start();
         rig.showSubTab(2);
         Ui::PollVotesPage& ui = votesUi(rig);
         ui.bCreaTabella->click();
         const QTableWidget* grid = ui.GridVoti;
-        QCOMPARE(grid->columnCount(), 16);
-        QCOMPARE(grid->rowCount(), 1);
-        const QStringList cells = row(grid, 0);
-        // Text order of the poll IDs: 1, 10, 11, 12, 13, 14, 2, 3, ...
-        QCOMPARE(titles(grid).mid(2, 3), (QStringList{"1", "10", "11"}));
-        QCOMPARE(cells.at(2), QStringLiteral("1001"));
-        QCOMPARE(cells.at(13), QStringLiteral("1007"));
-        QCOMPARE(cells.at(14), QString());
-        QCOMPARE(cells.at(15), QString());
-        QCOMPARE(titles(grid).at(15), QStringLiteral("9"));
+        QStringList polls;
+        QStringList answers{"500", "2"};
+        for (int poll = 1; poll <= 14; ++poll) {
+            polls << QString::number(poll);
+            answers << QString::number(1000 + poll);
+        }
+        QCOMPARE(titles(grid), QStringList({"ID votante", "Grado"}) + polls);
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(row(grid, 0), answers);
+        QCOMPARE(row(grid, 1),
+                 QStringList({"501", ""}) + QStringList(13, QString()) + QStringList{"1014"});
+    }
+
+    // A title click sorts the rows by that column as text; rows with equal texts keep their
+    // order.
+    void aTitleClickSortsTheRowsStably() {
+        PollsRig rig;
+        rig.addPoll(7, "Sette");
+        rig.addPoll(8, "Otto");
+        rig.addVote(101, 7, 71, 2);
+        rig.addVote(102, 7, 72, 2);
+        rig.addVote(103, 7, 71, 1);
+        rig.addVote(101, 8, 81, 2);
+        rig.addVote(103, 8, 82, 1);
+        rig.start();
+        rig.showSubTab(2);
+        Ui::PollVotesPage& ui = votesUi(rig);
+        ui.bCreaTabella->click();
+        const auto column = [&](int c) {
+            QStringList cells;
+            for (int r = 0; r < ui.GridVoti->rowCount(); ++r)
+                cells << row(ui.GridVoti, r).at(c);
+            return cells;
+        };
+        QCOMPARE(column(0), (QStringList{"101", "102", "103"}));
+        ui.GridVoti->horizontalHeader()->sectionClicked(1);
+        QCOMPARE(column(0), (QStringList{"103", "101", "102"}));
+        QCOMPARE(column(1), (QStringList{"1", "2", "2"}));
+        ui.GridVoti->horizontalHeader()->sectionClicked(2); // poll 7: 71, 71, 72
+        QCOMPARE(column(0), (QStringList{"103", "101", "102"}));
+        ui.GridVoti->horizontalHeader()->sectionClicked(3); // poll 8: an empty cell first
+        QCOMPARE(column(0), (QStringList{"102", "101", "103"}));
+        QCOMPARE(row(ui.GridVoti, 0), (QStringList{"102", "2", "72", ""}));
     }
 
     void stopLeavesTheHeaderOnly() {
@@ -176,7 +210,10 @@ private slots:
         QCOMPARE(ui.GridVoti->rowCount(), 4);
     }
 
-    void createXlsShowsTheTableAsItStands() {
+    // "Crea XLS" copies the table as the operator sees it: columns in their screen order,
+    // rows as sorted, identifiers and grades as numbers a spreadsheet can sum, several answers
+    // as text; LibreOffice reads it back.
+    void createXlsCopiesTheTableAsShown() {
         PollsRig rig;
         fillTwoPolls(rig);
         rig.start();
@@ -184,27 +221,74 @@ private slots:
         Ui::PollVotesPage& ui = votesUi(rig);
         rig.shell.prompter.answerText("5");
         ui.bSelByIDagg->click();
+        ui.cboxMulti->setChecked(true);
         ui.bCreaTabella->click();
+        QHeaderView* header = ui.GridVoti->horizontalHeader();
+        header->moveSection(3, 0);      // poll 12 dragged to the front
+        emit header->sectionClicked(1); // sorted by grade: 102, 101, 103
         ui.bExpToXLS->click();
         QCOMPARE(rig.shell.desktop.opened.size(), 1);
         const QString workbook = rig.shell.desktop.opened.front().toLocalFile();
         QCOMPARE(QFileInfo(workbook).absolutePath(),
                  QFileInfo(rig.shell.appPath + "ZelvaTempData").absoluteFilePath());
         const QMap<QString, WrittenCell> cells = sheetCells(workbook, 1);
-        QCOMPARE(cells["A1"].text, "ID votante");
-        QCOMPARE(cells["C1"].text, "12");
-        QCOMPARE(cells["A4"].text, "103");
-        QCOMPARE(cells["D4"].text, "73");
+        QCOMPARE(cells["A1"].text, "12");
+        QCOMPARE(cells["B1"].text, "ID votante");
+        QCOMPARE(cells["D1"].text, "7");
+        QVERIFY(!cells["A1"].number); // titles are text
+        for (const char* number : {"A2", "B2", "C2", "D2", "B4", "C4"})
+            QVERIFY2(cells[number].number, number);
+        QCOMPARE(cells["B2"].text, "102");
+        QVERIFY(!cells["D3"].number); // "71,72"
+        QVERIFY(!cells.contains("A4"));
         QVERIFY(!cells.contains("A5"));
 
-        // While an aggregation fills the table there is nothing to copy yet.
-        ui.cboxMulti->setChecked(true);
-        QTimer::singleShot(0, ui.bExpToXLS, [&] { ui.bExpToXLS->click(); });
-        ui.bCreaTabella->click();
+        ZELVANO_REQUIRE_TOOL(OutsideTools::libreOffice(), "LibreOffice");
+        QString error;
+        const QList<QStringList> rows = OutsideTools::spreadsheetRows(workbook, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0], (QStringList{"12", "ID votante", "Grado", "7"}));
+        QCOMPARE(rows[1], (QStringList{"122", "102", "1", "72"}));
+        QCOMPARE(rows[2].mid(0, 3), (QStringList{"121", "101", "3"}));
+        QVERIFY(rows[2][3] == "71,72" || rows[2][3] == "72,71");
+        QCOMPARE(rows[3], (QStringList{"", "103", "4", "73"}));
+    }
+
+    // Nothing aggregated yet, an aggregation under way, stopped or without votes: a message,
+    // no workbook.
+    void createXlsWithNothingAggregatedSaysSo_data() {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("before any aggregation") << "before";
+        QTest::newRow("while aggregating") << "running";
+        QTest::newRow("after a stop") << "stopped";
+        QTest::newRow("no votes") << "empty";
+    }
+    void createXlsWithNothingAggregatedSaysSo() {
+        QFETCH(QString, state);
+        PollsRig rig;
+        if (state == "empty")
+            rig.addPoll(1, "Alfa");
+        else
+            fillTwoPolls(rig);
+        rig.start();
+        rig.showSubTab(2);
+        Ui::PollVotesPage& ui = votesUi(rig);
+        if (state == "running" || state == "stopped") {
+            ui.cboxMulti->setChecked(true);
+            QTimer::singleShot(0, ui.bExpToXLS, [&] {
+                (state == "running" ? ui.bExpToXLS : ui.bStopAggrega)->click();
+            });
+        }
+        if (state != "before")
+            ui.bCreaTabella->click();
+        if (state != "running")
+            ui.bExpToXLS->click();
+        QCOMPARE(rig.shell.prompter.calls().size(), 1);
         QVERIFY(rig.shell.prompter.asked(
             FakePrompter::Kind::Message,
             "Prima di creare il file Excel devi creare la tabella con i dati aggregati."));
-        QCOMPARE(rig.shell.desktop.opened.size(), 1);
+        QVERIFY(rig.shell.desktop.opened.isEmpty());
     }
 
     void noVotesGiveOneEmptyRow() {
