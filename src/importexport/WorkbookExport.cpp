@@ -115,14 +115,6 @@ bool StringGridToExcelSheet(const TextTable& table, const QString& sheetName, co
     return allSaved;
 }
 
-QString OpenInExcel(const TextTable& table, const QString& folder, Desktop& desktop) {
-    return showNewWorkbook(folder, desktop, [&](WorkbookFile& workbook) {
-        for (int row = 0; row < table.rowCount(); ++row)
-            for (int column = 0; column < table.columnCount(); ++column)
-                workbook.writeText(row, column, table.cell(column, row), false);
-    });
-}
-
 QString OpenInExcel(const CellRows& rows, const QString& folder, Desktop& desktop) {
     return showNewWorkbook(folder, desktop, [&](WorkbookFile& workbook) {
         for (int row = 0; row < rows.size(); ++row)

@@ -31,17 +31,14 @@ QString numberedWorkbookPath(const QString& path, int number);
 bool StringGridToExcelSheet(const TextTable& table, const QString& sheetName, const QString& path,
                             bool show, Desktop& desktop, QString* failure = nullptr);
 
-// Shows table in the spreadsheet program: every row (the header row first) and every
-// column in one worksheet of a new workbook, written into folder under a name of its own
-// and opened with the desktop. No number format is set. Returns the workbook's path.
-// Throws AppError when it cannot be written or opened.
-QString OpenInExcel(const TextTable& table, const QString& folder, Desktop& desktop);
-
 // Rows of cells that keep their kind, the header row first.
 using CellRows = QList<QVariantList>;
 
-// As above, for cells that keep their kind: a number (integer or floating point) becomes a
-// number cell that the spreadsheet can sum; any other value becomes a text cell of its text,
-// so a text beginning with "=", "+", "-" or "@" stays text and is never read as a formula;
-// a null value leaves its cell empty. Rows may differ in length.
+// Shows rows in the spreadsheet program: every row and every column in one worksheet of a
+// new workbook, written into folder under a name of its own and opened with the desktop.
+// Returns the workbook's path. Throws AppError when it cannot be written or opened. Cells
+// keep their kind: a number (integer or floating point) becomes a number cell that the
+// spreadsheet can sum; any other value becomes a text cell of its text, so a text beginning
+// with "=", "+", "-" or "@" stays text and is never read as a formula; a null value leaves
+// its cell empty. Rows may differ in length.
 QString OpenInExcel(const CellRows& rows, const QString& folder, Desktop& desktop);

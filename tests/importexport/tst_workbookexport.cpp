@@ -27,6 +27,19 @@ private:
     int m_rows;
 };
 
+// The same table as rows of text cells.
+CellRows placeRows(int columns, int rows) {
+    const PlaceTable table(columns, rows);
+    CellRows cells;
+    for (int row = 0; row < rows; ++row) {
+        QVariantList line;
+        for (int column = 0; column < columns; ++column)
+            line << table.cell(column, row);
+        cells << line;
+    }
+    return cells;
+}
+
 class RefusingDesktop : public Desktop {
 public:
     bool openUrl(const QUrl&) override { return false; }
@@ -163,7 +176,7 @@ private slots:
             saved = StringGridToExcelSheet(PlaceTable(20, 200), "Tabella",
                                            out.filePath("piena.xlsx"), true, desktop, &failure);
             QVERIFY_THROWS_EXCEPTION(FileError,
-                                     OpenInExcel(PlaceTable(20, 200), out.path(), desktop));
+                                     OpenInExcel(placeRows(20, 200), out.path(), desktop));
         }
         QVERIFY(!saved);
         QVERIFY2(failure.startsWith("Impossibile salvare la cartella di lavoro"),
@@ -175,8 +188,8 @@ private slots:
     void openInExcelWritesEveryCellWithoutFormat() {
         FakeDesktop desktop;
         const QString folder = dir.filePath("ZelvaTempData");
-        const QString first = OpenInExcel(PlaceTable(300, 4), folder, desktop);
-        const QString second = OpenInExcel(smallTable(), folder, desktop);
+        const QString first = OpenInExcel(placeRows(300, 4), folder, desktop);
+        const QString second = OpenInExcel(placeRows(2, 2), folder, desktop);
         QVERIFY(first != second);
         QCOMPARE(desktop.opened,
                  (QList<QUrl>{QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
@@ -186,7 +199,7 @@ private slots:
         QCOMPARE(cells["KN4"].style, 0);
 
         RefusingDesktop refusing;
-        QVERIFY_THROWS_EXCEPTION(AppError, OpenInExcel(smallTable(), folder, refusing));
+        QVERIFY_THROWS_EXCEPTION(AppError, OpenInExcel(placeRows(2, 2), folder, refusing));
     }
 
     void typedCellsKeepTheirKind() {
