@@ -5,10 +5,10 @@
 #include "common/AppError.h"
 #include "common/Prompter.h"
 #include "data/DataModule.h"
-#include "reports/ReportDatasets.h"
-#include "reports/ReportEngine.h"
-#include "reports/ReportExport.h"
-#include "reports/TemplateReader.h"
+#include "reportengine/ReportDatasets.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportExport.h"
+#include "reportengine/TemplateReader.h"
 
 #include <QTextStream>
 

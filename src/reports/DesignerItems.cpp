@@ -1,7 +1,7 @@
 #include "DesignerItems.h"
 
 #include "DesignerScene.h"
-#include "ReportFonts.h"
+#include "reportengine/ReportFonts.h"
 
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>

@@ -1,8 +1,8 @@
 #include "PropertyPanel.h"
 
-#include "ReportError.h"
-#include "ReportExpression.h"
-#include "ValueFormat.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportExpression.h"
+#include "reportengine/ValueFormat.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DesignerScene.h"
-#include "ReportTemplate.h"
+#include "reportengine/ReportTemplate.h"
 
 #include <QWidget>
 #include <functional>

@@ -2,13 +2,13 @@
 
 #include "DesignerItems.h"
 #include "PropertyPanel.h"
-#include "ReportDatasets.h"
-#include "ReportError.h"
-#include "ReportExpression.h"
 #include "ReportPreview.h"
-#include "TemplateReader.h"
-#include "TemplateWriter.h"
 #include "common/Prompter.h"
+#include "reportengine/ReportDatasets.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportExpression.h"
+#include "reportengine/TemplateReader.h"
+#include "reportengine/TemplateWriter.h"
 #include "ui_ReportDesigner.h"
 #include "widgets/Guard.h"
 

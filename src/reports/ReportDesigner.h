@@ -1,8 +1,8 @@
 #pragma once
 
 #include "DesignerScene.h"
-#include "RenderedReport.h"
-#include "ReportTemplate.h"
+#include "reportengine/RenderedReport.h"
+#include "reportengine/ReportTemplate.h"
 
 #include <QDialog>
 #include <QUndoStack>

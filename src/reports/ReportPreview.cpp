@@ -1,8 +1,8 @@
 #include "ReportPreview.h"
 
-#include "PagePainter.h"
 #include "ReportProgress.h"
 #include "common/Prompter.h"
+#include "reportengine/PagePainter.h"
 #include "ui_ReportPreview.h"
 #include "widgets/Guard.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RenderedReport.h"
-#include "ReportExport.h"
+#include "reportengine/RenderedReport.h"
+#include "reportengine/ReportExport.h"
 
 #include <QDialog>
 #include <functional>

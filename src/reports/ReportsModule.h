@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RenderedReport.h"
-#include "ReportDatasets.h"
 #include "appbase/ShellModule.h"
+#include "reportengine/RenderedReport.h"
+#include "reportengine/ReportDatasets.h"
 
 #include <QObject>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "ReportFixture.h"
 #include "SmallPng.h"
 #include "common/AppError.h"
-#include "reports/ReportExport.h"
+#include "reportengine/ReportExport.h"
 #include "support/OutsideTools.h"
 
 #include <QTemporaryDir>

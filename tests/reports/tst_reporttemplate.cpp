@@ -1,11 +1,11 @@
 // The template format: the writer round-trips what the reader reads, the reader is strict
 // about values and lenient (with warnings) about unknown names; expressions and masks.
 #include "SmallPng.h"
-#include "reports/ReportError.h"
-#include "reports/ReportExpression.h"
-#include "reports/TemplateReader.h"
-#include "reports/TemplateWriter.h"
-#include "reports/ValueFormat.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportExpression.h"
+#include "reportengine/TemplateReader.h"
+#include "reportengine/TemplateWriter.h"
+#include "reportengine/ValueFormat.h"
 
 #include <QDate>
 #include <QTest>

@@ -4,11 +4,11 @@
 #include "ReportFixture.h"
 #include "data/DataModule.h"
 #include "reports/DesignerScene.h"
-#include "reports/ReportDatasets.h"
+#include "reportengine/ReportDatasets.h"
 #include "reports/ReportDesigner.h"
 #include "reports/ReportPreview.h"
-#include "reports/TemplateReader.h"
-#include "reports/TemplateWriter.h"
+#include "reportengine/TemplateReader.h"
+#include "reportengine/TemplateWriter.h"
 #include "support/FakePrompter.h"
 
 #include <QGraphicsView>

@@ -36,7 +36,7 @@ QString defaultText(const QVariant& value) {
 
 } // namespace
 
-ValueFormat::ValueFormat(const QString& mask) {
+ValueFormat::ValueFormat(const QString& mask) : m_mask(mask) {
     if (mask.isEmpty())
         return;
     if (mask.startsWith(QLatin1String("date:")) && mask.size() > 5) {
@@ -54,6 +54,11 @@ ValueFormat::ValueFormat(const QString& mask) {
     m_grouping = m.captured(2).contains(u'.');
     m_decimals = int(m.captured(3).size());
     m_suffix = m.captured(4);
+}
+
+const ValueFormat& ValueFormat::twoDecimals() {
+    static const ValueFormat format(QStringLiteral("number:#.##0,00"));
+    return format;
 }
 
 bool ValueFormat::isValidMask(const QString& mask) {
@@ -87,4 +92,79 @@ QString ValueFormat::formatNumber(double value) const {
     const double scale = std::pow(10.0, m_decimals);
     const double rounded = std::round(value * scale) / scale;
     return m_prefix + locale.toString(rounded, 'f', m_decimals) + m_suffix;
+}
+
+namespace {
+
+// A literal piece of a spreadsheet format, quoted.
+QString quoted(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    QString inner = text;
+    inner.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + inner + u'"';
+}
+
+// A date pattern of ours in the spreadsheet's letters: months and minutes are both "m"
+// there, which the spreadsheet tells apart by what stands around them; names of days and
+// months in Italian.
+QString spreadsheetDate(const QString& pattern) {
+    QString out;
+    bool names = false;
+    for (qsizetype i = 0; i < pattern.size();) {
+        const QChar c = pattern[i];
+        qsizetype run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == c)
+            ++run;
+        if (c == u'\'') {
+            const qsizetype end = pattern.indexOf(u'\'', i + 1);
+            const qsizetype stop = end < 0 ? pattern.size() : end;
+            out += quoted(pattern.mid(i + 1, stop - i - 1));
+            i = stop + 1;
+            continue;
+        }
+        const QString letters(run, c);
+        if (c == u'd' || c == u'y' || c == u's') {
+            out += letters;
+            names = names || (c == u'd' && run >= 3);
+        } else if (c == u'M') {
+            out += QString(run, u'm');
+            names = names || run >= 3;
+        } else if (c == u'H' || c == u'h') {
+            out += QString(run, u'h');
+        } else if (c == u'm') {
+            out += letters;
+        } else if (c.isLetter()) {
+            out += quoted(letters);
+        } else {
+            out += letters;
+        }
+        i += run;
+    }
+    return names ? QStringLiteral("[$-410]") + out : out;
+}
+
+} // namespace
+
+QString ValueFormat::spreadsheetFormat(const QVariant& value) const {
+    const int type = value.metaType().id();
+    const bool date = type == QMetaType::QDate || type == QMetaType::QDateTime;
+    if (m_kind == Kind::Date && date)
+        return spreadsheetDate(m_datePattern);
+    if (m_kind == Kind::Number && isNumber(value)) {
+        QString digits = m_grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
+        if (m_decimals > 0)
+            digits += u'.' + QString(m_decimals, u'0');
+        return quoted(m_prefix) + digits + quoted(m_suffix);
+    }
+    switch (type) {
+    case QMetaType::QDate:
+        return QStringLiteral("dd/mm/yyyy");
+    case QMetaType::QDateTime:
+        return QStringLiteral("dd/mm/yyyy hh:mm");
+    case QMetaType::QTime:
+        return QStringLiteral("hh:mm");
+    default:
+        return QStringLiteral("General");
+    }
 }

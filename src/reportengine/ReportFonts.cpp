@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QImage>
+#include <QTextLayout>
 
 namespace {
 
@@ -43,6 +44,38 @@ double textHeight(const QFont& font, const QString& text, double widthMm, bool w
     const QRectF needed =
         metrics.boundingRect(box, wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine, text);
     return needed.height() / pixelsPerMm;
+}
+
+qsizetype fittingLength(const QFont& font, const QString& text, double widthMm, bool wordWrap,
+                        double heightMm) {
+    // Where the lines end, as the painter wraps them (a line break is a line separator there).
+    QString wrapped = text;
+    wrapped.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(wrapped, font, &measureDevice());
+    const double pixelsPerMm = kMeasureDpi / 25.4;
+    std::vector<qsizetype> lineEnds;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        if (wordWrap)
+            line.setLineWidth(widthMm * pixelsPerMm);
+        lineEnds.push_back(line.textStart() + line.textLength());
+    }
+    layout.endLayout();
+    // The most lines whose height, measured as the layout measures texts, fits.
+    size_t fitting = 0;
+    size_t low = 1;
+    size_t high = lineEnds.size();
+    while (low <= high) {
+        const size_t middle = (low + high) / 2;
+        if (textHeight(font, text.left(lineEnds[middle - 1]), widthMm, wordWrap) <=
+            heightMm + 1e-9) {
+            fitting = middle;
+            low = middle + 1;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return fitting == 0 ? 0 : lineEnds[fitting - 1];
 }
 
 int textFlags(const ReportObject& object) {
