@@ -76,8 +76,8 @@ DemoCredentials create(const QString& dirPath, int memberCount) {
     DatabaseTarget main = setup.installation().productionTarget();
     QFile::remove(main.path);
     fillDemoDatabase(main, memberCount, admin);
-    writeDemoNationalFile(main,
-                          setup.folder().data() + QStringLiteral("/Esempio_database_nazionale.csv"));
+    writeDemoNationalFile(main, setup.folder().data() +
+                                    QStringLiteral("/Esempio_database_nazionale.csv"));
     setup.createComuniDatabase();
 
     const DataFolder& folder = setup.folder();

@@ -18,13 +18,41 @@ namespace {
 struct FormatInfo {
     Format format;
     const char* suffix;
+    const char* caption;
     const char* filter;
 };
 
-const FormatInfo kFormats[] = {{Format::Pdf, "pdf", "Documento PDF (*.pdf)"},
-                               {Format::Xlsx, "xlsx", "Cartella di lavoro Excel (*.xlsx)"},
-                               {Format::Docx, "docx", "Documento Word (*.docx)"},
-                               {Format::Csv, "csv", "Testo separato da punto e virgola (*.csv)"}};
+const FormatInfo kFormats[] = {
+    {Format::Pdf, "pdf", "Documento PDF", "Documento PDF (*.pdf)"},
+    {Format::Xlsx, "xlsx", "Cartella di lavoro Excel", "Cartella di lavoro Excel (*.xlsx)"},
+    {Format::Docx, "docx", "Documento Word", "Documento Word (*.docx)"},
+    {Format::Csv, "csv", "CSV, solo i dati", "Testo separato da punto e virgola (*.csv)"},
+    {Format::CsvPages, "csv", "CSV, come le pagine", "Testo separato da punto e virgola (*.csv)"}};
+
+FileError notWritten(const QString& path, const QString& why) {
+    return FileError(QStringLiteral("Impossibile scrivere il file \"%1\": %2.").arg(path, why));
+}
+
+// Hands every write on to a file and remembers one that did not go through whole: the PDF
+// engine stops writing after a short write (a full disk) without a word, and the file then
+// holds no error of its own.
+class CheckedWrites : public QIODevice {
+public:
+    explicit CheckedWrites(QIODevice& file) : m_file(file) { open(QIODevice::WriteOnly); }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override {
+        const qint64 written = m_failed ? -1 : m_file.write(data, length);
+        m_failed = m_failed || written != length;
+        return written;
+    }
+
+private:
+    QIODevice& m_file;
+    bool m_failed = false;
+};
 
 } // namespace
 
@@ -54,32 +82,41 @@ QString suffixOf(Format format) {
     return QLatin1String(kFormats[int(format)].suffix);
 }
 
+QString captionOf(Format format) {
+    return QString::fromUtf8(kFormats[int(format)].caption);
+}
+
 QString filterOf(Format format) {
     return QLatin1String(kFormats[int(format)].filter);
 }
 
-void write(const RenderedReport& report, Format format, const QString& path,
-           const Progress& progress) {
+Notes write(const RenderedReport& report, Format format, const QString& path,
+            const Progress& progress) {
     switch (format) {
     case Format::Pdf:
-        return writePdf(report, path, progress);
+        writePdf(report, path, progress);
+        return {};
     case Format::Xlsx:
         return writeXlsx(report, path, progress);
     case Format::Docx:
-        return writeDocx(report, path, progress);
+        writeDocx(report, path, progress);
+        return {};
     case Format::Csv:
-        return writeCsv(report, path, progress);
+    case Format::CsvPages:
+        return writeCsv(report, format, path, progress);
     }
+    return {};
 }
 
 void writePdf(const RenderedReport& report, const QString& path, const Progress& progress) {
+    // Unbuffered, each write checked: a failed write (a full disk) is seen when it happens;
+    // a buffered file would fail only in its last flush, unseen, and be saved cut short.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw FileError(QStringLiteral("Impossibile scrivere il file \"%1\": %2.")
-                            .arg(path, file.errorString()));
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw notWritten(path, file.errorString());
+    CheckedWrites writes(file);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&writes);
         writer.setResolution(600);
         writer.setCreator(QStringLiteral("Zelvano"));
         writer.setTitle(report.report->name);
@@ -87,10 +124,15 @@ void writePdf(const RenderedReport& report, const QString& path, const Progress&
         if (report.pageCount() > 0)
             paintPages(report, writer, 0, report.pageCount() - 1, progress);
     }
-    if (!file.commit()) {
-        throw FileError(QStringLiteral("Impossibile scrivere il file \"%1\": %2.")
-                            .arg(path, file.errorString()));
+    if (writes.failed()) {
+        const QString why = file.error() != QFileDevice::NoError
+                                ? file.errorString()
+                                : QStringLiteral("il disco è pieno o il file è troppo grande");
+        file.cancelWriting();
+        throw notWritten(path, why);
     }
+    if (!file.commit())
+        throw notWritten(path, file.errorString());
 }
 
 } // namespace ReportExport

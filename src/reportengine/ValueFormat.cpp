@@ -155,7 +155,8 @@ QString ValueFormat::spreadsheetFormat(const QVariant& value) const {
         QString digits = m_grouping ? QStringLiteral("#,##0") : QStringLiteral("0");
         if (m_decimals > 0)
             digits += u'.' + QString(m_decimals, u'0');
-        return quoted(m_prefix) + digits + quoted(m_suffix);
+        // In Italian: the separators the report prints.
+        return QStringLiteral("[$-410]") + quoted(m_prefix) + digits + quoted(m_suffix);
     }
     switch (type) {
     case QMetaType::QDate:

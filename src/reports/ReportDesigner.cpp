@@ -79,11 +79,9 @@ ReportDesigner::ReportDesigner(const QString& path, const ReportDatasets& datase
     m_scene = new DesignerScene(this);
     m_ui->viewDesigner->setScene(m_scene);
     m_ui->viewDesigner->setRenderHint(QPainter::Antialiasing);
-    QStringList names;
-    for (const ReportDatasets::Published& p : ReportDatasets::kPublished)
-        names << QLatin1String(p.name);
     m_panel = new PropertyPanel(
-        [this](const QString& what, auto apply) { change(what, std::move(apply), false); }, names);
+        [this](const QString& what, auto apply) { change(what, std::move(apply), false); },
+        ReportDatasets::names());
     m_ui->scrollProprieta->setWidget(m_panel);
     m_ui->scrollProprieta->setMinimumWidth(300);
     m_ui->splitterDesigner->setStretchFactor(1, 1);
@@ -179,8 +177,7 @@ void ReportDesigner::fillFieldTree() {
     FieldTree* tree = m_ui->treeCampi;
     tree->setDragEnabled(true);
     tree->setDragDropMode(QAbstractItemView::DragOnly);
-    for (const ReportDatasets::Published& p : ReportDatasets::kPublished) {
-        const QString name = QLatin1String(p.name);
+    for (const QString& name : ReportDatasets::names()) {
         auto* dataset = new QTreeWidgetItem(tree, {name});
         QStringList fields;
         Guard::run([&] { fields = m_datasets.fieldsOf(name); });

@@ -70,7 +70,18 @@ private slots:
         QVERIFY(!text.contains('[')); // every expression filled in
     }
 
+    void aListGoesToCsvFromADatabase_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::newRow("the data rows")
+            << QStringList{} << QByteArray("COGN;NOME\r\nBIANCHI;ANNA\r\nROSSI;MARIO\r\n");
+        QTest::newRow("the pages") << QStringList{"--csv-pagine"}
+                                   << QByteArray("BIANCHI;ANNA\r\nROSSI;MARIO\r\n2 iscritti\r\n");
+    }
+
     void aListGoesToCsvFromADatabase() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, csv);
         TestDatabase db;
         {
             // Detached before the tool opens the file: an embedded database has one user.
@@ -91,14 +102,15 @@ private slots:
             "<band type='reportSummary' height='5' color='red'>"
             "<text x='0' y='0' width='50' height='5'>[COUNT(ISC)] iscritti</text></band></report>");
         file.close();
-        const Outcome run =
-            admin({"report", report, dir.filePath("elenco.csv"), "--db", db.target().path});
+        const Outcome run = admin(
+            QStringList{"report", report, dir.filePath("elenco.csv"), "--db", db.target().path} +
+            options);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.err.contains("Avviso: attributo sconosciuto color alla riga 1, ignorato"));
         QCOMPARE(run.out, "Report scritto: " + dir.filePath("elenco.csv") + " (1 pagina)\n");
-        QFile csv(dir.filePath("elenco.csv"));
-        QVERIFY(csv.open(QIODevice::ReadOnly));
-        QCOMPARE(csv.readAll(), QByteArray("BIANCHI;ANNA\r\nROSSI;MARIO\r\n2 iscritti\r\n"));
+        QFile written(dir.filePath("elenco.csv"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), csv);
     }
 
     void failuresEndWithAMessage_data() {

@@ -3,12 +3,12 @@
 // bands added, saving and closing), driven as an operator would.
 #include "ReportFixture.h"
 #include "data/DataModule.h"
-#include "reports/DesignerScene.h"
 #include "reportengine/ReportDatasets.h"
-#include "reports/ReportDesigner.h"
-#include "reports/ReportPreview.h"
 #include "reportengine/TemplateReader.h"
 #include "reportengine/TemplateWriter.h"
+#include "reports/DesignerScene.h"
+#include "reports/ReportDesigner.h"
+#include "reports/ReportPreview.h"
 #include "support/FakePrompter.h"
 
 #include <QGraphicsView>

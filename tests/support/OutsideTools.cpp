@@ -51,9 +51,10 @@ QList<QStringList> splitCsv(const QString& text) {
     return rows;
 }
 
-// Converts file with LibreOffice into filter's format; the converted file's bytes.
+// Converts file with LibreOffice into filter's format (reading it with inFilter, when
+// given); the converted file's bytes.
 QByteArray convert(const QString& file, const QString& extension, const QString& filter,
-                   QString* error) {
+                   QString* error, const QString& inFilter = {}) {
     const QString office = libreOffice();
     QTemporaryDir work;
     if (office.isEmpty() || !work.isValid()) {
@@ -62,9 +63,13 @@ QByteArray convert(const QString& file, const QString& extension, const QString&
     }
     // A profile of its own, so that no other LibreOffice of the user interferes.
     const QString profile = QUrl::fromLocalFile(work.filePath("profile")).toString();
+    QStringList arguments{"-env:UserInstallation=" + profile, "--headless"};
+    if (!inFilter.isEmpty())
+        arguments << "--infilter=" + inFilter;
+    arguments << "--convert-to" << extension + ":" + filter << "--outdir" << work.filePath("out")
+              << file;
     QProcess process;
-    process.start(office, {"-env:UserInstallation=" + profile, "--headless", "--convert-to",
-                           extension + ":" + filter, "--outdir", work.filePath("out"), file});
+    process.start(office, arguments);
     if (!process.waitForFinished(kConversionTimeoutMs)) {
         process.kill();
         process.waitForFinished();
@@ -94,6 +99,17 @@ QString pdftotext() {
 QList<QStringList> spreadsheetRows(const QString& file, QString* error) {
     // 44 = comma, 34 = double quote, 76 = UTF-8.
     const QByteArray csv = convert(file, "csv", "Text - txt - csv (StarCalc):44,34,76", error);
+    return csv.isNull() ? QList<QStringList>{} : splitCsv(QString::fromUtf8(csv));
+}
+
+QList<QStringList> semicolonCsvRows(const QString& file, QString* error) {
+    // Read with 59 = semicolon, 34 = double quote, 1 = Windows-1252, from line 1, the first
+    // 30 columns as text (2), so that no field is taken for a number or a date.
+    QStringList asText;
+    for (int column = 1; column <= 30; ++column)
+        asText << QString::number(column) << "2";
+    const QByteArray csv = convert(file, "csv", "Text - txt - csv (StarCalc):44,34,76", error,
+                                   "Text - txt - csv (StarCalc):59,34,1,1," + asText.join('/'));
     return csv.isNull() ? QList<QStringList>{} : splitCsv(QString::fromUtf8(csv));
 }
 

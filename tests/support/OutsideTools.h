@@ -1,9 +1,9 @@
 #pragma once
 
+#include "TestServers.h"
+
 #include <QString>
 #include <QStringList>
-
-#include "TestServers.h"
 
 // Programs of the machine that tests use to look at what Zelvano wrote the way a user's
 // program would: LibreOffice for workbooks, documents and CSV files, pdftotext for PDF.
@@ -19,6 +19,9 @@ QString pdftotext();
 // LibreOffice opens the file and saves its first sheet as UTF-8 CSV (comma, double quotes);
 // the rows as LibreOffice read them, or an empty list with *error set.
 QList<QStringList> spreadsheetRows(const QString& file, QString* error);
+// The same for a CSV file as the program writes them (";" between fields, Windows-1252),
+// which LibreOffice is told how to read.
+QList<QStringList> semicolonCsvRows(const QString& file, QString* error);
 // LibreOffice opens a document (DOCX) and saves it as plain UTF-8 text.
 QString documentText(const QString& file, QString* error);
 // pdftotext's text of a PDF, pages separated by form feeds.
