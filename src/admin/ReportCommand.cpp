@@ -24,6 +24,9 @@ public:
     void information(const QString&, const QString& text) override { refuse(text); }
     void error(const QString&, const QString& text) override { refuse(text); }
     bool question(const QString&, const QString& text) override { refuse(text); }
+    std::optional<bool> questionOrCancel(const QString&, const QString& text) override {
+        refuse(text);
+    }
     void message(const QString& text) override { refuse(text); }
     std::optional<QString> openFile(const QString& caption, const QString&,
                                     const QString&) override {

@@ -48,6 +48,8 @@ public:
     void information(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
     bool question(const QString& caption, const QString& text) override;
+    // Answered by answerYes(), answerNo() or answerCancel().
+    std::optional<bool> questionOrCancel(const QString& caption, const QString& text) override;
     void message(const QString& text) override;
     std::optional<QString> openFile(const QString& caption, const QString& folder,
                                     const QString& filter) override;
