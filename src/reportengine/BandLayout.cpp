@@ -26,7 +26,7 @@ double fittedHeight(const PreparedObject& p, const QString& text) {
     const double design = o.geometry.height();
     if (p.text.deferred || !(o.canGrow || o.canShrink))
         return design;
-    const double needed = ReportFonts::textHeight(p.font, text, o.geometry.width(), o.wordWrap);
+    const double needed = ReportFonts::textHeight(*p.metrics, text, o.geometry.width(), o.wordWrap);
     if ((o.canGrow && needed > design) || (o.canShrink && needed < design))
         return needed;
     return design;

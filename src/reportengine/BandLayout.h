@@ -4,6 +4,8 @@
 #include "ReportTexts.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,7 +14,8 @@ struct PreparedObject {
     const ReportObject* object = nullptr;
     PreparedText text;
     QFont font;
-    int image = -1; // index into the report's images
+    std::optional<QFontMetricsF> metrics; // texts
+    int image = -1;                       // index into the report's images
 };
 
 struct PreparedBand {

@@ -114,6 +114,7 @@ PreparedBand Run::prepareBand(const ReportBand* band) {
             p.text = m_texts.prepare(o.text, o.format, autoScopeOf(band->kind),
                                      data ? m_detailData : nullptr);
             p.font = ReportFonts::font(o);
+            p.metrics = ReportFonts::metrics(p.font);
             prepared.resizes = prepared.resizes || o.canGrow || o.canShrink;
         } else if (o.kind == ReportObject::Kind::Image) {
             QImage image;

@@ -33,24 +33,40 @@ FileError notWritten(const QString& path, const QString& why) {
     return FileError(QStringLiteral("Impossibile scrivere il file \"%1\": %2.").arg(path, why));
 }
 
-// Hands every write on to a file and remembers one that did not go through whole: the PDF
-// engine stops writing after a short write (a full disk) without a word, and the file then
-// holds no error of its own.
+// Gathers the PDF engine's many small writes into blocks for an unbuffered file and
+// remembers a block that did not go through whole: the engine stops writing after a short
+// write (a full disk) without a word, and the file then holds no error of its own.
 class CheckedWrites : public QIODevice {
 public:
     explicit CheckedWrites(QIODevice& file) : m_file(file) { open(QIODevice::WriteOnly); }
-    bool failed() const { return m_failed; }
+    // Writes what is gathered; false when some write failed.
+    bool finish() {
+        writeBlock();
+        return !m_failed;
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 length) override {
-        const qint64 written = m_failed ? -1 : m_file.write(data, length);
-        m_failed = m_failed || written != length;
-        return written;
+        if (m_failed)
+            return -1;
+        m_block.append(data, length);
+        if (m_block.size() >= kBlock)
+            writeBlock();
+        return m_failed ? -1 : length;
     }
 
 private:
+    static constexpr qsizetype kBlock = 256 * 1024;
+
+    void writeBlock() {
+        if (!m_failed && !m_block.isEmpty())
+            m_failed = m_file.write(m_block) != m_block.size();
+        m_block.clear();
+    }
+
     QIODevice& m_file;
+    QByteArray m_block;
     bool m_failed = false;
 };
 
@@ -108,7 +124,8 @@ Notes write(const RenderedReport& report, Format format, const QString& path,
     return {};
 }
 
-void writePdf(const RenderedReport& report, const QString& path, const Progress& progress) {
+void writePdf(const RenderedReport& report, const QString& path, const Progress& progress,
+              int first, int last) {
     // Unbuffered, each write checked: a failed write (a full disk) is seen when it happens;
     // a buffered file would fail only in its last flush, unseen, and be saved cut short.
     QSaveFile file(path);
@@ -121,10 +138,12 @@ void writePdf(const RenderedReport& report, const QString& path, const Progress&
         writer.setCreator(QStringLiteral("Zelvano"));
         writer.setTitle(report.report->name);
         writer.setPageLayout(pageLayoutOf(report.report->page));
-        if (report.pageCount() > 0)
-            paintPages(report, writer, 0, report.pageCount() - 1, progress);
+        if (last < 0)
+            last = report.pageCount() - 1;
+        if (first <= last)
+            paintPages(report, writer, first, last, progress);
     }
-    if (writes.failed()) {
+    if (!writes.finish()) {
         const QString why = file.error() != QFileDevice::NoError
                                 ? file.errorString()
                                 : QStringLiteral("il disco è pieno o il file è troppo grande");

@@ -29,8 +29,10 @@ QString filterOf(Format format);
 Notes write(const RenderedReport& report, Format format, const QString& path,
             const Progress& progress = {});
 
-// PDF through QPdfWriter: the same drawing as the screen and the printer.
-void writePdf(const RenderedReport& report, const QString& path, const Progress& progress);
+// PDF through QPdfWriter: the same drawing as the screen. Pages first..last (from 0; last -1
+// for the last page).
+void writePdf(const RenderedReport& report, const QString& path, const Progress& progress,
+              int first = 0, int last = -1);
 // One worksheet; texts in cells by their position, columns from their left edges, one row
 // per line of texts, a page break where each page starts. A text that is one number or date
 // is a number or date cell in the text's format; every other text stays text.

@@ -2,7 +2,6 @@
 
 #include "ReportTemplate.h"
 
-#include <QFontMetricsF>
 #include <QImage>
 #include <QTextLayout>
 
@@ -35,15 +34,23 @@ QFont font(const ReportObject& object) {
     return f;
 }
 
-double textHeight(const QFont& font, const QString& text, double widthMm, bool wordWrap) {
+QFontMetricsF metrics(const QFont& font) {
+    return QFontMetricsF(font, &measureDevice());
+}
+
+double textHeight(const QFontMetricsF& metrics, const QString& text, double widthMm,
+                  bool wordWrap) {
     if (text.isEmpty())
         return 0;
-    const QFontMetricsF metrics(font, &measureDevice());
     const double pixelsPerMm = kMeasureDpi / 25.4;
     const QRectF box(0, 0, widthMm * pixelsPerMm, 1e7);
     const QRectF needed =
         metrics.boundingRect(box, wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine, text);
     return needed.height() / pixelsPerMm;
+}
+
+double textHeight(const QFont& font, const QString& text, double widthMm, bool wordWrap) {
+    return textHeight(metrics(font), text, widthMm, wordWrap);
 }
 
 qsizetype fittingLength(const QFont& font, const QString& text, double widthMm, bool wordWrap,
@@ -62,12 +69,13 @@ qsizetype fittingLength(const QFont& font, const QString& text, double widthMm, 
     }
     layout.endLayout();
     // The most lines whose height, measured as the layout measures texts, fits.
+    const QFontMetricsF measures = metrics(font);
     size_t fitting = 0;
     size_t low = 1;
     size_t high = lineEnds.size();
     while (low <= high) {
         const size_t middle = (low + high) / 2;
-        if (textHeight(font, text.left(lineEnds[middle - 1]), widthMm, wordWrap) <=
+        if (textHeight(measures, text.left(lineEnds[middle - 1]), widthMm, wordWrap) <=
             heightMm + 1e-9) {
             fitting = middle;
             low = middle + 1;

@@ -13,7 +13,7 @@ class ObjectItem;
 struct DesignerSelection {
     int band = -1;
     int object = -1;
-    std::vector<ObjectRef> also;
+    std::vector<ObjectRef> also = {}; // the others selected with it
 
     // Every object selected, the one shown first.
     std::vector<ObjectRef> objects() const;

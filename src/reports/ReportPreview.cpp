@@ -1,6 +1,8 @@
 #include "ReportPreview.h"
 
+#include "PrintJob.h"
 #include "ReportProgress.h"
+#include "common/AppError.h"
 #include "common/Prompter.h"
 #include "reportengine/PagePainter.h"
 #include "ui_ReportPreview.h"
@@ -153,6 +155,7 @@ ReportPreview::ReportPreview(RenderedReport report, Runner rerun, Prompter& prom
         layout = printer.pageLayout();
         return true;
     };
+    spool = PrintJob::spoolToCups;
     connectControls();
     m_ui->bModifica->hide();
     m_lastExportFolder = QDir::homePath();
@@ -309,7 +312,12 @@ void ReportPreview::printOn(QPrinter& printer) {
     if (first > last)
         return;
     ReportProgress progress(this, QStringLiteral("Stampa del report..."));
-    paintPages(m_report, printer, first, last, progress.callback());
+    try {
+        PrintJob::print(m_report, printer, first, last, progress.callback(), spool);
+    } catch (const OperationAborted&) {
+        setNotice(QStringLiteral("Stampa annullata: nulla è stato inviato alla stampante."));
+        throw;
+    }
     setNotice(QStringLiteral("Inviate alla stampante %1 pagine.").arg(last - first + 1));
 }
 

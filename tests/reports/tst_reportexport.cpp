@@ -4,11 +4,15 @@
 #include "SmallPng.h"
 #include "common/AppError.h"
 #include "reportengine/DataRows.h"
+#include "reportengine/PagePainter.h"
 #include "reportengine/ReportExport.h"
+#include "reportengine/ReportFonts.h"
 #include "reportengine/TextRows.h"
 #include "support/FileSizeLimit.h"
 #include "support/OutsideTools.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -139,6 +143,18 @@ QMap<QString, SheetCell> sheetCells(const QString& path) {
     return cells;
 }
 
+// Where a picture has ink: the smallest rectangle holding its pixels that are not white.
+QRect inkOf(const QImage& image) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
 } // namespace
 
 class TestReportExport : public QObject {
@@ -168,6 +184,77 @@ private slots:
         QVERIFY(pages[2].contains("COGNOME120 NOME120"));
         QVERIFY(pages[2].contains("Pagina 3 di 3"));
         QVERIFY(!pages[1].contains("COGNOME120"));
+    }
+
+    // The painter lays texts out itself (and clips only those that leave their box): they
+    // fall where QPainter::drawText puts them in their box, which is how the layout measures.
+    void textsAreDrawnWhereDrawTextPutsThem_data() {
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<QString>("text");
+        const QString lines = "Prima riga\nSeconda riga, molto più lunga, che va a capo nella "
+                              "casella più volte: Modena, Carpi, Sassuolo, Pavullo nel Frignano, "
+                              "Castelfranco Emilia, Vignola, Fiorano Modenese, Formigine.";
+        const QString cut = lines.repeated(3);
+        QTest::newRow("left, top") << "" << lines;
+        QTest::newRow("center, middle") << "align='center' valign='center'" << lines;
+        QTest::newRow("right, bottom") << "align='right' valign='bottom'" << lines;
+        QTest::newRow("justify") << "align='justify'" << lines;
+        QTest::newRow("too long, middle") << "valign='center'" << cut;
+        QTest::newRow("too long, bottom") << "valign='bottom'" << cut;
+        QTest::newRow("one line, right") << "align='right' wordWrap='false'" << lines;
+        QTest::newRow("one line, center") << "align='center' wordWrap='false'"
+                                          << "Carpi\n(MO)";
+    }
+
+    void textsAreDrawnWhereDrawTextPutsThem() {
+        QFETCH(QString, attributes);
+        QFETCH(QString, text);
+        ReportFixture f;
+        const RenderedReport r = f.run(ReportFixture::report(
+            QString("<band type='reportTitle' height='40'><text x='5' y='5' width='60' "
+                    "height='30' %1>%2</text></band>")
+                .arg(attributes, text.toHtmlEscaped())
+                .toUtf8()
+                .constData(),
+            "paper='Custom' width='80' height='50' marginLeft='0' marginTop='0' marginRight='0' "
+            "marginBottom='0'"));
+        const double pixelsPerMm = 300 / 25.4;
+        QImage painted(int(80 * pixelsPerMm), int(50 * pixelsPerMm), QImage::Format_RGB32);
+        painted.setDotsPerMeterX(int(300 / 0.0254));
+        painted.setDotsPerMeterY(int(300 / 0.0254));
+        painted.fill(Qt::white);
+        QImage expected = painted;
+        {
+            QPainter painter(&painted);
+            PagePainter(r, painter, pixelsPerMm).paint(0);
+        }
+        {
+            const Primitive& item = r.pages[0].items[0];
+            QPainter painter(&expected);
+            QFont font = ReportFonts::font(*item.source);
+            font.setPointSizeF(item.source->fontSize * pixelsPerMm * 25.4 / expected.logicalDpiY());
+            painter.setFont(font);
+            const QRectF box(item.rect.topLeft() * pixelsPerMm, item.rect.size() * pixelsPerMm);
+            painter.setClipRect(box);
+            painter.drawText(box, ReportFonts::textFlags(*item.source), item.text);
+        }
+        const QRect ink = inkOf(painted);
+        const QRect wanted = inkOf(expected);
+        QVERIFY(!wanted.isEmpty());
+        // Glyphs may sit a fraction of a pixel apart; lines and alignment may not.
+        QVERIFY2(std::abs(ink.left() - wanted.left()) <= 1 &&
+                     std::abs(ink.top() - wanted.top()) <= 1 &&
+                     std::abs(ink.right() - wanted.right()) <= 1 &&
+                     std::abs(ink.bottom() - wanted.bottom()) <= 1,
+                 qPrintable(QString("drawn in %1,%2 %3x%4, drawText draws in %5,%6 %7x%8")
+                                .arg(ink.x())
+                                .arg(ink.y())
+                                .arg(ink.width())
+                                .arg(ink.height())
+                                .arg(wanted.x())
+                                .arg(wanted.y())
+                                .arg(wanted.width())
+                                .arg(wanted.height())));
     }
 
     void xlsxPlacesTextsInCellsByPosition() {

@@ -2,6 +2,7 @@
 // dropped on bands, moving with the mouse on the grid, the property panel, undo and redo,
 // bands added, saving and closing), driven as an operator would.
 #include "ReportFixture.h"
+#include "common/AppError.h"
 #include "data/DataModule.h"
 #include "reportengine/ReportDatasets.h"
 #include "reportengine/TemplateReader.h"
@@ -10,6 +11,7 @@
 #include "reports/ReportDesigner.h"
 #include "reports/ReportPreview.h"
 #include "support/FakePrompter.h"
+#include "support/OutsideTools.h"
 
 #include <QCheckBox>
 #include <QGraphicsView>
@@ -20,10 +22,12 @@
 #include <QPageLayout>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -162,6 +166,45 @@ private slots:
         preview.print();
         QVERIFY(QFileInfo(dir.filePath("stampa.pdf")).size() > 0);
         QCOMPARE(preview.notice(), QStringLiteral("Inviate alla stampante 2 pagine."));
+    }
+
+    void printingSendsTheJobWholeOrNothing_data() {
+        QTest::addColumn<bool>("toFile");
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("to a printer") << false << false;
+        QTest::newRow("to a printer, Annulla") << false << true;
+        QTest::newRow("to a file") << true << false;
+        QTest::newRow("to a file, Annulla") << true << true;
+    }
+
+    void printingSendsTheJobWholeOrNothing() {
+        QFETCH(bool, toFile);
+        QFETCH(bool, cancel);
+        ZELVANO_REQUIRE_TOOL(OutsideTools::pdftotext(), "pdftotext (poppler-utils)");
+        FakePrompter prompter;
+        QTemporaryDir dir;
+        ReportPreview preview(run(kList), {}, prompter);
+        int pagesSpooled = -1;
+        preview.spool = [&](const QPrinter&, const QString& pdf) {
+            QString error;
+            pagesSpooled = int(OutsideTools::pdfText(pdf, &error).split(u'\f').size()) - 1;
+        };
+        QPrinter printer;
+        printer.setOutputFileName(toFile ? dir.filePath("stampa.pdf") : QString());
+        if (cancel) {
+            // "Annulla" while the first page is drawn.
+            QTimer::singleShot(0, &preview,
+                               [&] { preview.findChild<QProgressDialog*>()->cancel(); });
+        }
+        if (cancel)
+            QVERIFY_THROWS_EXCEPTION(OperationAborted, preview.printOn(printer));
+        else
+            preview.printOn(printer);
+        QCOMPARE(QFileInfo::exists(dir.filePath("stampa.pdf")), toFile && !cancel);
+        QCOMPARE(pagesSpooled, toFile || cancel ? -1 : 3);
+        QCOMPARE(preview.notice(), cancel ? QStringLiteral("Stampa annullata: nulla è stato "
+                                                           "inviato alla stampante.")
+                                          : QStringLiteral("Inviate alla stampante 3 pagine."));
     }
 
     void pageSetupLaysTheReportOutAgain() {
