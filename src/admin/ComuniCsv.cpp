@@ -6,7 +6,7 @@
 
 namespace {
 
-const QStringList kHeader = {"COMUNE",  "CODCOM", "PROV",        "CAP",      "PRETEL",
+const QStringList kHeader = {"COMUNE", "CODCOM", "PROV",   "CAP",        "PRETEL",
                              "NAZIONE", "ATTIVO", "DATA_INIZIO", "DATA_FINE"};
 
 QDate parseDate(const QString& text, bool isEnd) {
@@ -28,7 +28,8 @@ QVector<ComuneRow> parseComuniCsv(const QByteArray& utf8) {
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QStringList f = lines[i].trimmed().split(u';');
         if (f.size() != kHeader.size() || f[1].size() != 4) {
-            throw AppError(QStringLiteral("Riga %1 del file dei comuni non valida.").arg(i + 1));
+            throw AppError(
+                QStringLiteral("Riga %1 del file dei comuni non valida.").arg(i + 1));
         }
         rows.append({f[0], f[1], f[2], f[3], f[4], f[5], f[6], parseDate(f[7], false),
                      parseDate(f[8], true)});

@@ -16,20 +16,14 @@ struct Place {
 };
 
 // Municipalities of the demo's home province (MO), used for schools and residences.
-const QVector<Place> kHomePlaces = {{"MODENA", "MO", "41121"},
-                                    {"CARPI", "MO", "41012"},
-                                    {"SASSUOLO", "MO", "41049"},
-                                    {"FORMIGINE", "MO", "41043"},
-                                    {"VIGNOLA", "MO", "41058"},
-                                    {"MIRANDOLA", "MO", "41037"},
-                                    {"MARANELLO", "MO", "41053"},
-                                    {"FIORANO MODENESE", "MO", "41042"},
-                                    {"CASTELFRANCO EMILIA", "MO", "41013"},
-                                    {"PAVULLO NEL FRIGNANO", "MO", "41026"},
-                                    {"SPILAMBERTO", "MO", "41057"},
-                                    {"NONANTOLA", "MO", "41015"},
-                                    {"SOLIERA", "MO", "41019"},
-                                    {"FINALE EMILIA", "MO", "41034"}};
+const QVector<Place> kHomePlaces = {
+    {"MODENA", "MO", "41121"},       {"CARPI", "MO", "41012"},
+    {"SASSUOLO", "MO", "41049"},     {"FORMIGINE", "MO", "41043"},
+    {"VIGNOLA", "MO", "41058"},      {"MIRANDOLA", "MO", "41037"},
+    {"MARANELLO", "MO", "41053"},    {"FIORANO MODENESE", "MO", "41042"},
+    {"CASTELFRANCO EMILIA", "MO", "41013"}, {"PAVULLO NEL FRIGNANO", "MO", "41026"},
+    {"SPILAMBERTO", "MO", "41057"},  {"NONANTOLA", "MO", "41015"},
+    {"SOLIERA", "MO", "41019"},      {"FINALE EMILIA", "MO", "41034"}};
 
 // Birthplaces with their cadastral codes, weighted towards the home province.
 struct BirthPlace {
@@ -37,57 +31,44 @@ struct BirthPlace {
     const char* province;
     const char* code;
 };
-const QVector<BirthPlace> kBirthPlaces = {{"MODENA", "MO", "F257"},
-                                          {"MODENA", "MO", "F257"},
-                                          {"CARPI", "MO", "B819"},
-                                          {"SASSUOLO", "MO", "I462"},
-                                          {"VIGNOLA", "MO", "L885"},
-                                          {"BOLOGNA", "BO", "A944"},
-                                          {"NAPOLI", "NA", "F839"},
-                                          {"PALERMO", "PA", "G273"},
-                                          {"ROMA", "RM", "H501"},
-                                          {"MILANO", "MI", "F205"},
-                                          {"BARI", "BA", "A662"},
-                                          {"CATANIA", "CT", "C351"},
-                                          {"FERRARA", "FE", "D548"},
-                                          {"PARMA", "PR", "G337"},
-                                          {"SALERNO", "SA", "H703"},
-                                          {"COSENZA", "CS", "D086"},
-                                          {"LECCE", "LE", "E506"},
-                                          {"REGGIO NELL'EMILIA", "RE", "H223"},
-                                          {"REGGIO DI CALABRIA", "RC", "H224"},
-                                          {"TORINO", "TO", "L219"},
-                                          {"FIRENZE", "FI", "D612"}};
+const QVector<BirthPlace> kBirthPlaces = {
+    {"MODENA", "MO", "F257"},   {"MODENA", "MO", "F257"},  {"CARPI", "MO", "B819"},
+    {"SASSUOLO", "MO", "I462"}, {"VIGNOLA", "MO", "L885"}, {"BOLOGNA", "BO", "A944"},
+    {"NAPOLI", "NA", "F839"},   {"PALERMO", "PA", "G273"}, {"ROMA", "RM", "H501"},
+    {"MILANO", "MI", "F205"},   {"BARI", "BA", "A662"},    {"CATANIA", "CT", "C351"},
+    {"FERRARA", "FE", "D548"},  {"PARMA", "PR", "G337"},   {"SALERNO", "SA", "H703"},
+    {"COSENZA", "CS", "D086"},  {"LECCE", "LE", "E506"},   {"REGGIO NELL'EMILIA", "RE", "H223"},
+    {"REGGIO DI CALABRIA", "RC", "H224"}, {"TORINO", "TO", "L219"}, {"FIRENZE", "FI", "D612"}};
 
 const QVector<QString> kSurnames = {
-    "ROSSI",   "RUSSO",   "FERRARI",    "ESPOSITO", "BIANCHI",    "ROMANO",  "COLOMBO",
-    "RICCI",   "MARINO",  "GRECO",      "BRUNO",    "GALLO",      "CONTI",   "DE LUCA",
-    "MANCINI", "COSTA",   "GIORDANO",   "RIZZO",    "LOMBARDI",   "MORETTI", "BARBIERI",
-    "FONTANA", "SANTORO", "MARIANI",    "RINALDI",  "CARUSO",     "FERRARA", "GALLI",
-    "MARTINI", "LEONE",   "LONGO",      "GENTILE",  "MARTINELLI", "VITALE",  "LOMBARDO",
-    "SERRA",   "COPPOLA", "DE SANTIS",  "D'ANGELO", "MARCHETTI",  "PARISI",  "VILLA",
-    "CONTE",   "FERRO",   "FABBRI",     "BIANCO",   "MARINI",     "GRASSO",  "VALENTINI",
-    "MESSINA", "SALA",    "DE ANGELIS", "GATTI",    "PELLEGRINI", "PALUMBO", "SANNA",
-    "FARINA",  "RIZZI",   "MONTI",      "CATTANEO", "MORELLI",    "AMATO",   "SILVESTRI",
-    "MAZZA",   "TESTA",   "DELL'ORTO",  "PÒ",       "NICOLÒ",     "CANTÙ",   "FORMIGONI"};
+    "ROSSI",    "RUSSO",     "FERRARI",  "ESPOSITO", "BIANCHI",   "ROMANO",   "COLOMBO",
+    "RICCI",    "MARINO",    "GRECO",    "BRUNO",    "GALLO",     "CONTI",    "DE LUCA",
+    "MANCINI",  "COSTA",     "GIORDANO", "RIZZO",    "LOMBARDI",  "MORETTI",  "BARBIERI",
+    "FONTANA",  "SANTORO",   "MARIANI",  "RINALDI",  "CARUSO",    "FERRARA",  "GALLI",
+    "MARTINI",  "LEONE",     "LONGO",    "GENTILE",  "MARTINELLI", "VITALE",  "LOMBARDO",
+    "SERRA",    "COPPOLA",   "DE SANTIS", "D'ANGELO", "MARCHETTI", "PARISI",  "VILLA",
+    "CONTE",    "FERRO",     "FABBRI",   "BIANCO",   "MARINI",    "GRASSO",   "VALENTINI",
+    "MESSINA",  "SALA",      "DE ANGELIS", "GATTI",  "PELLEGRINI", "PALUMBO", "SANNA",
+    "FARINA",   "RIZZI",     "MONTI",    "CATTANEO", "MORELLI",   "AMATO",    "SILVESTRI",
+    "MAZZA",    "TESTA",     "DELL'ORTO", "PÒ",      "NICOLÒ",    "CANTÙ",    "FORMIGONI"};
 
 const QVector<QString> kMaleNames = {
-    "MARCO",   "ALESSANDRO", "GIUSEPPE", "FRANCESCO", "LUCA",     "ANDREA",  "GIOVANNI",
-    "ROBERTO", "STEFANO",    "PAOLO",    "MATTEO",    "DAVIDE",   "SIMONE",  "FEDERICO",
-    "LORENZO", "MASSIMO",    "ANTONIO",  "MAURIZIO",  "FABIO",    "CLAUDIO", "GIANFRANCO",
-    "NICOLA",  "SALVATORE",  "VINCENZO", "MICHELE",   "EMANUELE", "ENRICO",  "RICCARDO"};
+    "MARCO",  "ALESSANDRO", "GIUSEPPE", "FRANCESCO", "LUCA",    "ANDREA",  "GIOVANNI",
+    "ROBERTO", "STEFANO",   "PAOLO",    "MATTEO",    "DAVIDE",  "SIMONE",  "FEDERICO",
+    "LORENZO", "MASSIMO",   "ANTONIO",  "MAURIZIO",  "FABIO",   "CLAUDIO", "GIANFRANCO",
+    "NICOLA", "SALVATORE",  "VINCENZO", "MICHELE",   "EMANUELE", "ENRICO", "RICCARDO"};
 
 const QVector<QString> kFemaleNames = {
-    "MARIA",     "ANNA",   "GIULIA",   "FRANCESCA",  "CHIARA",   "SARA",     "LAURA",
-    "VALENTINA", "ELENA",  "SILVIA",   "ALESSANDRA", "MARTINA",  "FEDERICA", "PAOLA",
-    "ROBERTA",   "MONICA", "CRISTINA", "BARBARA",    "SIMONA",   "DANIELA",  "ELISA",
-    "ELEONORA",  "ILARIA", "PATRIZIA", "LUCIA",      "ROSSELLA", "TERESA",   "ANTONELLA"};
+    "MARIA",   "ANNA",     "GIULIA",   "FRANCESCA", "CHIARA",  "SARA",    "LAURA",
+    "VALENTINA", "ELENA",  "SILVIA",   "ALESSANDRA", "MARTINA", "FEDERICA", "PAOLA",
+    "ROBERTA", "MONICA",   "CRISTINA", "BARBARA",   "SIMONA",  "DANIELA", "ELISA",
+    "ELEONORA", "ILARIA",  "PATRIZIA", "LUCIA",     "ROSSELLA", "TERESA", "ANTONELLA"};
 
 const QVector<QString> kStreets = {
-    "VIA EMILIA EST", "VIA GIARDINI",    "VIA VIGNOLESE",     "VIALE MARTIRI DELLA LIBERTÀ",
-    "VIA CANALETTO",  "VIA NONANTOLANA", "CORSO CANALGRANDE", "VIA DEL POZZO",
-    "VIA GARIBALDI",  "VIA MAZZINI",     "VIA ROMA",          "PIAZZA GRANDE",
-    "VIA CAVOUR",     "VIA BATTISTI",    "VIALE GRAMSCI",     "VIA SAN FAUSTINO"};
+    "VIA EMILIA EST",  "VIA GIARDINI",  "VIA VIGNOLESE",    "VIALE MARTIRI DELLA LIBERTÀ",
+    "VIA CANALETTO",   "VIA NONANTOLANA", "CORSO CANALGRANDE", "VIA DEL POZZO",
+    "VIA GARIBALDI",   "VIA MAZZINI",   "VIA ROMA",         "PIAZZA GRANDE",
+    "VIA CAVOUR",      "VIA BATTISTI",  "VIALE GRAMSCI",    "VIA SAN FAUSTINO"};
 
 const QVector<QString> kMailDomains = {"example.org", "example.com", "example.net",
                                        "posta.example.org"};
@@ -132,8 +113,7 @@ const QVector<SchoolSeed> kSchools = {
     {"S", "IIS FORMIGGINI", "IIS", "ISTITUTO SUPERIORE A. F. FORMIGGINI", "SASSUOLO"},
     {"S", "IIS LEVI", "IIS", "ISTITUTO SUPERIORE PRIMO LEVI", "VIGNOLA"},
     {"S", "IIS GALILEI", "IIS", "ISTITUTO SUPERIORE GALILEO GALILEI", "MIRANDOLA"},
-    {"S", "IIS SPALLANZANI", "IIS", "ISTITUTO SUPERIORE LAZZARO SPALLANZANI",
-     "CASTELFRANCO EMILIA"},
+    {"S", "IIS SPALLANZANI", "IIS", "ISTITUTO SUPERIORE LAZZARO SPALLANZANI", "CASTELFRANCO EMILIA"},
     {"S", "IIS CAVAZZI", "IIS", "ISTITUTO SUPERIORE CAVAZZI SORBELLI", "PAVULLO NEL FRIGNANO"},
     {"P", "SCUOLA SAN GIUSEPPE", "PARITARIA", "SCUOLA PARITARIA SAN GIUSEPPE", "MODENA"},
     {"P", "COLLEGIO SAN CARLO", "PARITARIA", "COLLEGIO SAN CARLO", "MODENA"},
@@ -174,31 +154,19 @@ const QVector<ClassSeed> kClasses = {
     {"A050", "S", "SCIENZE NATURALI, CHIMICHE E BIOLOGICHE"},
     {"A060", "M", "TECNOLOGIA NELLA SCUOLA SECONDARIA DI I GRADO"},
     {"AB24", "S", "LINGUE E CULTURE STRANIERE NEGLI ISTITUTI DI ISTRUZIONE DI II GRADO (INGLESE)"},
-    {"AB25", "M",
-     "LINGUA INGLESE E SECONDA LINGUA COMUNITARIA NELLA SCUOLA SECONDARIA I GRADO (INGLESE)"},
+    {"AB25", "M", "LINGUA INGLESE E SECONDA LINGUA COMUNITARIA NELLA SCUOLA SECONDARIA I GRADO (INGLESE)"},
     {"B017", "S", "LABORATORI DI SCIENZE E TECNOLOGIE MECCANICHE"}};
 
-const QVector<QString> kQualifications = {"DOCENTE",
-                                          "DOCENTE DI SOSTEGNO",
-                                          "COLLABORATORE SCOLASTICO",
-                                          "ASSISTENTE AMMINISTRATIVO",
-                                          "ASSISTENTE TECNICO",
-                                          "DSGA",
-                                          "DIRIGENTE SCOLASTICO",
-                                          "EDUCATORE"};
+const QVector<QString> kQualifications = {
+    "DOCENTE", "DOCENTE DI SOSTEGNO", "COLLABORATORE SCOLASTICO", "ASSISTENTE AMMINISTRATIVO",
+    "ASSISTENTE TECNICO", "DSGA", "DIRIGENTE SCOLASTICO", "EDUCATORE"};
 
-const QVector<QString> kListLabels = {"RSU",      "DIRETTIVO", "NEOASSUNTI",  "PRECARI",
-                                      "SOSTEGNO", "ATA",       "PENSIONANDI", "FORMAZIONE"};
+const QVector<QString> kListLabels = {"RSU", "DIRETTIVO", "NEOASSUNTI", "PRECARI",
+                                      "SOSTEGNO", "ATA", "PENSIONANDI", "FORMAZIONE"};
 
-QVariant nullText() {
-    return QVariant(QMetaType(QMetaType::QString));
-}
-QVariant nullDate() {
-    return QVariant(QMetaType(QMetaType::QDate));
-}
-QVariant nullInt() {
-    return QVariant(QMetaType(QMetaType::Int));
-}
+QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
+QVariant nullDate() { return QVariant(QMetaType(QMetaType::QDate)); }
+QVariant nullInt() { return QVariant(QMetaType(QMetaType::Int)); }
 
 // A statement prepared once and run with one list of positional values at a time.
 class Statement {
@@ -335,12 +303,11 @@ void SyntheticRegister::addMembers(int count) {
     const int firstId = lastId - count + 1;
 
     static const char* const kColumns[] = {
-        "COGN",      "NOME",    "CF",      "SESSO",    "NDATA",    "NCOM",   "NPROV",   "IND",
-        "RCOM",      "CAP",     "RPROV",   "TEL",      "CELL",     "EMAIL",  "CODMAT",  "RUOLO",
-        "ENTE",      "ISCDATA", "MODDATA", "MODDATA2", "SEDE",     "NOTE",   "SETTORE", "PROV",
-        "STATO",     "USN",     "PSW",     "ABI",      "COMUNE",   "L1",     "L2",      "L3",
-        "L4",        "L5",      "L6",      "L7",       "L8",       "UFF",    "NUM",     "MAT",
-        "QUALIFICA", "ID",      "DENSIDI", "GRADO",    "CARTADOC", "PAGANTE"};
+        "COGN", "NOME", "CF", "SESSO", "NDATA", "NCOM", "NPROV", "IND", "RCOM", "CAP", "RPROV",
+        "TEL", "CELL", "EMAIL", "CODMAT", "RUOLO", "ENTE", "ISCDATA", "MODDATA", "MODDATA2",
+        "SEDE", "NOTE", "SETTORE", "PROV", "STATO", "USN", "PSW", "ABI", "COMUNE", "L1", "L2",
+        "L3", "L4", "L5", "L6", "L7", "L8", "UFF", "NUM", "MAT", "QUALIFICA", "ID", "DENSIDI",
+        "GRADO", "CARTADOC", "PAGANTE"};
     constexpr int kColumnCount = int(std::size(kColumns));
     QStringList names, marks;
     for (const char* c : kColumns) {
@@ -349,8 +316,8 @@ void SyntheticRegister::addMembers(int count) {
     }
     QSqlQuery insert(m_db);
     m_db.transaction();
-    insert.prepare(
-        QStringLiteral("INSERT INTO ISC (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')));
+    insert.prepare(QStringLiteral("INSERT INTO ISC (%1) VALUES (%2)")
+                       .arg(names.join(u','), marks.join(u',')));
 
     static const QString kGrades[] = {"INFANZIA", "PRIMARIA", "SECONDARIA I GRADO",
                                       "SECONDARIA II GRADO"};
@@ -397,28 +364,20 @@ void SyntheticRegister::addMembers(int count) {
         const int role = pick(100);
         const bool ata = role >= 75 && role < 88;
         if (role < 55) {
-            v[15] = "T.I.";
-            v[16] = "TESORO";
-            v[22] = "ZELVA";
-            v[27] = "SI";
+            v[15] = "T.I."; v[16] = "TESORO"; v[22] = "ZELVA"; v[27] = "SI";
         } else if (role < 75) {
-            v[15] = "T.D.";
-            v[16] = "TESORO";
-            v[22] = "ZELVA";
+            v[15] = "T.D."; v[16] = "TESORO"; v[22] = "ZELVA";
         } else if (ata) {
-            v[15] = "ATA";
-            v[16] = "TESORO";
-            v[22] = "ZELVA";
+            v[15] = "ATA"; v[16] = "TESORO"; v[22] = "ZELVA";
         } else if (role < 92) {
-            v[15] = "N.T.";
-            v[22] = "30";
+            v[15] = "N.T."; v[22] = "30";
         }
         const int grade = pick(4);
         if (ata) {
             v[14] = "ATA";
-            v[40] =
-                pickFrom(QVector<QString>{"COLLABORATORE SCOLASTICO", "ASSISTENTE AMMINISTRATIVO",
-                                          "ASSISTENTE TECNICO", "DSGA"});
+            v[40] = pickFrom(QVector<QString>{"COLLABORATORE SCOLASTICO",
+                                              "ASSISTENTE AMMINISTRATIVO", "ASSISTENTE TECNICO",
+                                              "DSGA"});
         } else {
             v[14] = kGradeCodes[grade];
             v[43] = kGrades[grade];
@@ -442,8 +401,7 @@ void SyntheticRegister::addMembers(int count) {
         if (chance(5))
             v[21] = QStringLiteral("Richiesta informazioni sul rinnovo del contratto");
         v[23] = QStringLiteral("MO");
-        static const char* const kStates[] = {"I", "I", "I", "I", "I", "I",
-                                              "I", "F", "D", "P", "X"};
+        static const char* const kStates[] = {"I", "I", "I", "I", "I", "I", "I", "F", "D", "P", "X"};
         if (chance(93))
             v[24] = QLatin1String(kStates[pick(int(std::size(kStates)))]);
         if (chance(60) && v[24] != QVariant(QStringLiteral("X"))) {
@@ -501,10 +459,10 @@ void SyntheticRegister::addListDescriptions() {
         .run({first, QStringLiteral("Rappresentanti sindacali"), QStringLiteral("Direttivo"),
               QStringLiteral("Neoassunti")});
     QVariantList values{first.addMonths(6)};
-    for (const char* name :
-         {"Rappresentanti sindacali RSU", "Direttivo provinciale", "Neoassunti in anno di prova",
-          "Docenti precari", "Docenti di sostegno", "Personale ATA", "Prossimi alla pensione",
-          "Corsi di formazione"}) {
+    for (const char* name : {"Rappresentanti sindacali RSU", "Direttivo provinciale",
+                             "Neoassunti in anno di prova", "Docenti precari",
+                             "Docenti di sostegno", "Personale ATA",
+                             "Prossimi alla pensione", "Corsi di formazione"}) {
         values << QString::fromUtf8(name);
     }
     Statement(m_db, QStringLiteral("INSERT INTO LISTEDES (DATA, L1DES, L2DES, L3DES, L4DES, L5DES, "
@@ -522,26 +480,15 @@ void SyntheticRegister::addPolls(const QVector<Member>& members) {
         int aggregation;
     };
     const QVector<PollSeed> polls = {
-        {"Rinnovo del contratto",
-         "Sei favorevole all'ipotesi di rinnovo del contratto?",
-         {"Favorevole", "Contrario", "Astenuto"},
-         1,
-         1},
-        {"Mobilità",
-         "Quali criteri di mobilità ritieni prioritari?",
+        {"Rinnovo del contratto", "Sei favorevole all'ipotesi di rinnovo del contratto?",
+         {"Favorevole", "Contrario", "Astenuto"}, 1, 1},
+        {"Mobilità", "Quali criteri di mobilità ritieni prioritari?",
          {"Anzianità di servizio", "Esigenze di famiglia", "Titoli culturali", "Sede di residenza"},
-         2,
-         1},
-        {"Formazione in servizio",
-         "Quale tema preferisci per i corsi di formazione?",
-         {"Didattica digitale", "Inclusione", "Valutazione", "Sicurezza"},
-         1,
-         2},
-        {"Assemblea di fine anno",
-         "In quale giorno preferisci l'assemblea?",
-         {"Lunedì", "Mercoledì", "Venerdì"},
-         1,
-         2}};
+         2, 1},
+        {"Formazione in servizio", "Quale tema preferisci per i corsi di formazione?",
+         {"Didattica digitale", "Inclusione", "Valutazione", "Sicurezza"}, 1, 2},
+        {"Assemblea di fine anno", "In quale giorno preferisci l'assemblea?",
+         {"Lunedì", "Mercoledì", "Venerdì"}, 1, 2}};
     m_db.transaction();
     Statement vote(m_db, QStringLiteral("INSERT INTO POLLVOTI (ID_ISC, ID_POLL, ID_RIS, GRADO) "
                                         "VALUES (?, ?, ?, ?)"));
