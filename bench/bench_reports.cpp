@@ -5,10 +5,10 @@
 #include "BenchDatabase.h"
 #include "admin/DatabaseSetup.h"
 #include "data/Dataset.h"
-#include "reports/ReportData.h"
-#include "reports/ReportEngine.h"
-#include "reports/ReportExport.h"
-#include "reports/TemplateReader.h"
+#include "reportengine/ReportData.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportExport.h"
+#include "reportengine/TemplateReader.h"
 
 #include <QPdfWriter>
 #include <QTemporaryDir>

@@ -56,10 +56,12 @@ set(CPACK_STRIP_FILES ON)
 # Libraries the programs link (the Firebird client among them) come from dpkg-shlibdeps;
 # what they load or start at run time does not show there: Qt's Firebird driver, Firebird's
 # embedded engine for the local databases and gbak for the local copy. Qt's platform plugins
-# (xcb, offscreen) are part of libqt6gui6 on Debian 12, which the programs link.
+# (xcb, offscreen) are part of libqt6gui6 on Debian 12, which the programs link. Report
+# templates are drawn in Arial, Times New Roman and Courier New: fonts-liberation2 has fonts
+# of the same metrics, so that texts take the room they were designed for.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-ibase, firebird3.0-server-core, firebird3.0-utils")
+    "libqt6sql6-ibase, firebird3.0-server-core, firebird3.0-utils, fonts-liberation2")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Qt's own dialog texts (buttons, file dialogs) in Italian.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")

@@ -13,6 +13,9 @@ function(zelvano_add_test)
             "ZELVANO_TEST_TEMPLATE_DIR=${ZELVANO_TEST_TEMPLATE_DIR}"
             "ZELVANO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
             "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
+            # The leak checker's own tracer can take a block of dynamic TLS for another
+            # glibc's layout and crash at exit; without following __tls_get_addr it does not.
+            "ASAN_OPTIONS=intercept_tls_get_addr=0"
             "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
     set_tests_properties(${T_NAME} PROPERTIES
         ENVIRONMENT "${env}"

@@ -1,8 +1,8 @@
 // Report templates come from a shared folder anyone may write to: any bytes must read
 // without a crash or a hang, and a template that reads must write and read back the same.
-#include "reports/ReportError.h"
-#include "reports/TemplateReader.h"
-#include "reports/TemplateWriter.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/TemplateReader.h"
+#include "reportengine/TemplateWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray xml(reinterpret_cast<const char*>(data), qsizetype(size));

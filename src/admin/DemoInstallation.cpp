@@ -51,22 +51,9 @@ void fillDemoDatabase(const DatabaseTarget& target, int memberCount, const DemoC
                            QStringLiteral("C"));
 }
 
-void copyDemoReports(const DataFolder& folder) {
-    for (const DemoInstallation::DemoReport& report : DemoInstallation::kDemoReports) {
-        writeFileAtomically(folder.reports() + u'/' + QString::fromUtf8(report.fileName),
-                            DatabaseSetup::readResource(QLatin1String(report.resource)));
-    }
-}
-
 } // namespace
 
 namespace DemoInstallation {
-
-const DemoReport kDemoReports[4] = {
-    {":/reports/elenco-iscritti.zrep", "Elenco iscritti.zrep"},
-    {":/reports/etichette-indirizzi.zrep", "Etichette indirizzi.zrep"},
-    {":/reports/registro-scuole.zrep", "Registro scuole per comune.zrep"},
-    {":/reports/risultati-sondaggi.zrep", "Risultati sondaggi.zrep"}};
 
 DemoCredentials create(const QString& dirPath, int memberCount) {
     NewInstallation setup(dirPath);
@@ -76,8 +63,8 @@ DemoCredentials create(const QString& dirPath, int memberCount) {
     DatabaseTarget main = setup.installation().productionTarget();
     QFile::remove(main.path);
     fillDemoDatabase(main, memberCount, admin);
-    writeDemoNationalFile(main,
-                          setup.folder().data() + QStringLiteral("/Esempio_database_nazionale.csv"));
+    writeDemoNationalFile(main, setup.folder().data() +
+                                    QStringLiteral("/Esempio_database_nazionale.csv"));
     setup.createComuniDatabase();
 
     const DataFolder& folder = setup.folder();
@@ -85,7 +72,7 @@ DemoCredentials create(const QString& dirPath, int memberCount) {
                   SyntheticRegister::officeNames().join(QStringLiteral("\r\n")) +
                       QStringLiteral("\r\n"),
                   TextEncoding::Windows1252);
-    copyDemoReports(folder);
+    setup.copySampleReports();
     const QString credentials = folder.filePath(QLatin1String(kCredentialsFile));
     writeTextFile(credentials,
                   QStringLiteral("Utente: %1\nPassword: %2\n").arg(admin.user, admin.password),

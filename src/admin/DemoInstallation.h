@@ -14,13 +14,6 @@ namespace DemoInstallation {
 
 constexpr const char* kCredentialsFile = "CREDENZIALI-DEMO.txt";
 
-// The report templates the demo puts in "Zelvano_Report": resource and file name.
-struct DemoReport {
-    const char* resource;
-    const char* fileName;
-};
-extern const DemoReport kDemoReports[4];
-
 // Creates the installation in dir (which must not hold a settings file yet) and returns the
 // administrator's credentials, also written to kCredentialsFile (readable by the owner only).
 DemoCredentials create(const QString& dir, int memberCount);

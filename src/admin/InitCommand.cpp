@@ -12,7 +12,9 @@ const char* const kInitUsage =
     "Uso: zelvano-admin init CARTELLA --provincia PR --citta CITTA [OPZIONI]\n"
     "\n"
     "Prepara in CARTELLA l'installazione di un ufficio: il file ZelvaConf.ini con la\n"
-    "sezione [INSTALLAZIONE], le cartelle del programma e il database dei comuni.\n"
+    "sezione [INSTALLAZIONE], le cartelle del programma, il database dei comuni e i\n"
+    "modelli di report di esempio in Zelvano_Report (un modello già presente con lo\n"
+    "stesso nome resta com'è).\n"
     "\n"
     "  --provincia PR             sigla della provincia della sede (due lettere)\n"
     "  --citta CITTA              città della sede\n"
@@ -135,12 +137,20 @@ int runInitCommand(QStringList args) {
     }
     setup.placeWindow();
     const int municipalities = setup.createComuniDatabase();
+    const NewInstallation::SampleReports reports = setup.copySampleReports();
     setup.finish();
 
     const QString folder = QDir::toNativeSeparators(setup.folder().path());
     out() << "Installazione preparata in " << folder << Qt::endl
           << "Database dei comuni: " << municipalities << " righe" << Qt::endl
-          << "Passo successivo: zelvano-admin add-user --install " << folder << " UTENTE PASSWORD A"
+          << "Modelli di report di esempio in "
+          << QDir::toNativeSeparators(setup.folder().reports()) << ": " << reports.copied.size()
+          << " copiati" << Qt::endl;
+    if (!reports.kept.isEmpty()) {
+        out() << "Lasciati com'erano (già presenti): " << reports.kept.join(QStringLiteral(", "))
+              << Qt::endl;
+    }
+    out() << "Passo successivo: zelvano-admin add-user --install " << folder << " UTENTE PASSWORD A"
           << Qt::endl;
     return kAdminOk;
 }

@@ -3,6 +3,7 @@
 #include "DatabaseSetup.h"
 #include "common/AppError.h"
 #include "common/Scrambler.h"
+#include "common/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,26 @@ void NewInstallation::placeWindow() {
 int NewInstallation::createComuniDatabase() {
     QFile::remove(m_installation.comuniPath());
     return DatabaseSetup::createComuniDatabase(m_installation.comuniTarget());
+}
+
+NewInstallation::SampleReports NewInstallation::copySampleReports() {
+    static const std::pair<const char*, const char*> samples[] = {
+        {":/reports/elenco-iscritti.zrep", "Elenco iscritti.zrep"},
+        {":/reports/etichette-indirizzi.zrep", "Etichette indirizzi.zrep"},
+        {":/reports/registro-scuole.zrep", "Registro scuole per comune.zrep"},
+        {":/reports/risultati-sondaggi.zrep", "Risultati sondaggi.zrep"}};
+    SampleReports result;
+    for (const auto& [resource, name] : samples) {
+        const QString fileName = QString::fromUtf8(name);
+        const QString path = m_folder.reports() + u'/' + fileName;
+        if (QFileInfo::exists(path)) {
+            result.kept << fileName;
+            continue;
+        }
+        writeFileAtomically(path, DatabaseSetup::readResource(QLatin1String(resource)));
+        result.copied << fileName;
+    }
+    return result;
 }
 
 void NewInstallation::finish() {

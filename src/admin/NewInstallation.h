@@ -5,6 +5,7 @@
 #include "common/IniFile.h"
 
 #include <QString>
+#include <QStringList>
 
 // An installation folder being set up by zelvano-admin. The folders come first and the
 // settings file last (written aside, renamed into place by finish()), so a setup that fails
@@ -26,6 +27,13 @@ public:
     void placeWindow();
     // The municipalities database of the folder; returns the number of municipalities.
     int createComuniDatabase();
+    // The sample report templates in the report folder, so that an office starts from them;
+    // a file already there of the same name is left as it is.
+    struct SampleReports {
+        QStringList copied;
+        QStringList kept;
+    };
+    SampleReports copySampleReports();
     // Puts the settings file in place: from now on the folder holds an installation.
     void finish();
 

@@ -5,10 +5,10 @@
 #include "common/AppError.h"
 #include "common/Prompter.h"
 #include "data/DataModule.h"
-#include "reports/ReportDatasets.h"
-#include "reports/ReportEngine.h"
-#include "reports/ReportExport.h"
-#include "reports/TemplateReader.h"
+#include "reportengine/ReportDatasets.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportExport.h"
+#include "reportengine/TemplateReader.h"
 
 #include <QTextStream>
 
@@ -24,6 +24,9 @@ public:
     void information(const QString&, const QString& text) override { refuse(text); }
     void error(const QString&, const QString& text) override { refuse(text); }
     bool question(const QString&, const QString& text) override { refuse(text); }
+    std::optional<bool> questionOrCancel(const QString&, const QString& text) override {
+        refuse(text);
+    }
     void message(const QString& text) override { refuse(text); }
     std::optional<int> choose(const QString&, const QString& text, const QStringList&) override {
         refuse(text);
@@ -58,10 +61,13 @@ private:
 int runReportCommand(QStringList args) {
     const QString install = takeOption(args, QStringLiteral("--install"));
     const QString db = takeOption(args, QStringLiteral("--db"));
+    const bool pages = takeFlag(args, QStringLiteral("--csv-pagine"));
     expectCount(args, 2);
     if (!install.isEmpty() && !db.isEmpty())
         throw UsageError{QStringLiteral("indicare --install oppure --db, non entrambi")};
-    const std::optional<ReportExport::Format> format = ReportExport::formatOf(args[1]);
+    std::optional<ReportExport::Format> format = ReportExport::formatOf(args[1]);
+    if (pages && format == ReportExport::Format::Csv)
+        format = ReportExport::Format::CsvPages;
     if (!format) {
         throw UsageError{
             QStringLiteral("\"%1\": l'uscita deve finire con .pdf, .xlsx, .docx o .csv")
@@ -84,7 +90,8 @@ int runReportCommand(QStringList args) {
     ReportDatasets datasets(dm);
     datasets.openFor(*report);
     const RenderedReport rendered = ReportEngine(report, datasets.data()).run();
-    ReportExport::write(rendered, *format, args[1]);
+    for (const QString& note : ReportExport::write(rendered, *format, args[1]))
+        err() << "Avviso: " << note << Qt::endl;
     out() << "Report scritto: " << args[1] << " (" << rendered.pageCount()
           << (rendered.pageCount() == 1 ? " pagina)" : " pagine)") << Qt::endl;
     return kAdminOk;

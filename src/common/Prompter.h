@@ -20,6 +20,9 @@ public:
     virtual void error(const QString& caption, const QString& text) = 0;
     // Yes/No question; true for Yes.
     virtual bool question(const QString& caption, const QString& text) = 0;
+    // Yes/No/Cancel question ("Annulla": the operator goes back to what he was doing); true
+    // for Yes, false for No, nullopt for Cancel.
+    virtual std::optional<bool> questionOrCancel(const QString& caption, const QString& text) = 0;
     // A plain notice without caption.
     virtual void message(const QString& text) = 0;
     // A question answered by one of the given choices, one button each; the index of the

@@ -1,7 +1,7 @@
 #include "DesignerItems.h"
 
 #include "DesignerScene.h"
-#include "ReportFonts.h"
+#include "reportengine/ReportFonts.h"
 
 #include <QCursor>
 #include <QGraphicsSceneHoverEvent>
@@ -159,6 +159,7 @@ void ObjectItem::hoverMoveEvent(QGraphicsSceneHoverEvent* event) {
 
 void ObjectItem::mousePressEvent(QGraphicsSceneMouseEvent* event) {
     m_pressGeometry = geometry();
+    m_scene.objectPressed(*this);
     m_resizing = event->button() == Qt::LeftButton && inResizeCorner(event->pos());
     if (m_resizing)
         event->accept();
@@ -179,9 +180,10 @@ void ObjectItem::mouseMoveEvent(QGraphicsSceneMouseEvent* event) {
 
 void ObjectItem::mouseReleaseEvent(QGraphicsSceneMouseEvent* event) {
     QGraphicsRectItem::mouseReleaseEvent(event);
+    const bool resized = m_resizing;
     m_resizing = false;
-    if (geometry() != m_pressGeometry)
-        emit m_scene.objectChanged(m_band, m_index, geometry());
+    if (resized || geometry() != m_pressGeometry)
+        m_scene.objectReleased(*this, event->scenePos(), resized);
 }
 
 void ObjectItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {

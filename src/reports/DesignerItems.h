@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ReportTemplate.h"
+#include "reportengine/ReportTemplate.h"
 
 #include <QGraphicsRectItem>
 

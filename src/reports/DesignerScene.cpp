@@ -6,6 +6,14 @@
 #include <QMimeData>
 #include <cmath>
 
+std::vector<ObjectRef> DesignerSelection::objects() const {
+    std::vector<ObjectRef> all;
+    if (object >= 0)
+        all.push_back({band, object});
+    all.insert(all.end(), also.begin(), also.end());
+    return all;
+}
+
 DesignerScene::DesignerScene(QObject* parent) : QGraphicsScene(parent) {
     connect(this, &QGraphicsScene::selectionChanged, this, [this] { reportSelection(); });
 }
@@ -23,6 +31,8 @@ double DesignerScene::snap(double mm) const {
 void DesignerScene::build(const ReportTemplate& report, const DesignerSelection& selection) {
     m_building = true;
     clear();
+    m_pressed = {selection.band, selection.object};
+    const std::vector<ObjectRef> selected = selection.objects();
     m_width = report.page.contentRect().width();
     m_bandTops.clear();
     m_bandHeights.clear();
@@ -37,7 +47,8 @@ void DesignerScene::build(const ReportTemplate& report, const DesignerSelection&
         m_bandHeights.push_back(band.height);
         for (size_t o = 0; o < band.objects.size(); ++o) {
             auto* item = new ObjectItem(band.objects[o], int(b), int(o), *this, area);
-            if (selection.band == int(b) && selection.object == int(o))
+            if (std::find(selected.begin(), selected.end(), ObjectRef{int(b), int(o)}) !=
+                selected.end())
                 item->setSelected(true);
         }
         if (selection.band == int(b) && selection.object < 0)
@@ -69,14 +80,54 @@ void DesignerScene::reportSelection() {
     if (m_building)
         return;
     DesignerSelection selection;
-    const QList<QGraphicsItem*> chosen = selectedItems();
-    if (!chosen.isEmpty()) {
-        if (const auto* object = dynamic_cast<const ObjectItem*>(chosen.first()))
-            selection = {object->band(), object->index()};
-        else if (const auto* band = dynamic_cast<const BandItem*>(chosen.first()))
-            selection = {band->index(), -1};
+    std::vector<ObjectRef> objects;
+    for (QGraphicsItem* item : selectedItems()) {
+        if (const auto* object = dynamic_cast<const ObjectItem*>(item))
+            objects.push_back({object->band(), object->index()});
+        else if (const auto* band = dynamic_cast<const BandItem*>(item))
+            selection.band = band->index();
+    }
+    std::sort(objects.begin(), objects.end());
+    if (!objects.empty()) {
+        // The object pressed last is the one shown.
+        auto shown = std::find(objects.begin(), objects.end(), m_pressed);
+        if (shown == objects.end())
+            shown = objects.begin();
+        selection.band = shown->band;
+        selection.object = shown->object;
+        objects.erase(shown);
+        selection.also = objects;
     }
     emit selectionMoved(selection);
+}
+
+void DesignerScene::objectPressed(const ObjectItem& item) {
+    m_pressed = {item.band(), item.index()};
+}
+
+void DesignerScene::objectReleased(const ObjectItem& pressed, const QPointF& scenePoint,
+                                   bool resized) {
+    std::vector<ObjectMove> moves;
+    if (resized) {
+        moves.push_back({{pressed.band(), pressed.index()}, pressed.band(), pressed.geometry()});
+    } else {
+        // Dropped on another band, the objects go into it where they lie on the page.
+        const int target = bandAt(scenePoint);
+        std::vector<const ObjectItem*> dragged{&pressed};
+        for (QGraphicsItem* item : selectedItems()) {
+            const auto* object = dynamic_cast<const ObjectItem*>(item);
+            if (object && object != &pressed)
+                dragged.push_back(object);
+        }
+        for (const ObjectItem* object : dragged) {
+            const int band = target >= 0 ? target : object->band();
+            QRectF geometry = object->geometry();
+            geometry.translate(0, bandTop(object->band()) - bandTop(band));
+            geometry.moveTop(snap(geometry.top()));
+            moves.push_back({{object->band(), object->index()}, band, geometry});
+        }
+    }
+    emit objectsMoved(moves); // the designer leaves the template as it is when nothing moved
 }
 
 void DesignerScene::dragEnterEvent(QGraphicsSceneDragDropEvent* event) {

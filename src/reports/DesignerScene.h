@@ -1,22 +1,31 @@
 #pragma once
 
-#include "ReportTemplate.h"
+#include "DesignerEdits.h"
+#include "reportengine/ReportTemplate.h"
 
 #include <QGraphicsScene>
 
+class ObjectItem;
+
 // What the designer has selected: the report itself (band -1), a band (object -1) or an
-// object of a band.
+// object of a band, the one the property panel shows, with the objects selected along with
+// it by ctrl-click.
 struct DesignerSelection {
     int band = -1;
     int object = -1;
+    std::vector<ObjectRef> also = {}; // the others selected with it
+
+    // Every object selected, the one shown first.
+    std::vector<ObjectRef> objects() const;
     bool operator==(const DesignerSelection&) const = default;
 };
 
 // The designer's drawing of a template, in millimetres: the bands stacked with a caption
-// strip above each, their objects placed in them. Objects move and resize with the mouse,
-// bands change height by their bottom edge, all snapped to the grid; fields dropped from
-// the field list land in the band under the mouse. The scene only reports these edits
-// (queued, after the mouse is released); the designer changes the template and rebuilds it.
+// strip above each, their objects placed in them. Objects move (all those selected together,
+// into another band when dropped on it) and resize with the mouse, bands change height by
+// their bottom edge, all snapped to the grid; fields dropped from the field list land in the
+// band under the mouse. The scene only reports these edits, after the mouse is released; the
+// designer changes the template and rebuilds the scene after the event.
 class DesignerScene : public QGraphicsScene {
     Q_OBJECT
 public:
@@ -36,8 +45,14 @@ public:
     // The top of a band's area in the scene.
     double bandTop(int band) const;
 
+    // Called by the items: an object pressed (it becomes the one shown), and the mouse
+    // released after a drag or a resize of it.
+    void objectPressed(const ObjectItem& item);
+    void objectReleased(const ObjectItem& item, const QPointF& scenePoint, bool resized);
+
 signals:
-    void objectChanged(int band, int object, const QRectF& geometry);
+    // The objects moved or resized, the pressed one first.
+    void objectsMoved(const std::vector<ObjectMove>& moves);
     void bandHeightChanged(int band, double height);
     void fieldDropped(int band, const QPointF& at, const QString& dataset, const QString& field);
     void selectionMoved(const DesignerSelection& selection);
@@ -50,6 +65,7 @@ protected:
 private:
     void reportSelection();
 
+    ObjectRef m_pressed;
     double m_grid = 1;
     double m_width = 190;
     std::vector<double> m_bandTops;

@@ -1,9 +1,10 @@
 #include "PropertyPanel.h"
 
-#include "ReportError.h"
-#include "ReportExpression.h"
-#include "ValueFormat.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportExpression.h"
+#include "reportengine/ValueFormat.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -42,22 +43,25 @@ QString expressionRefusal(const QString& text) {
 // A multi-line editor that hands its text over when it loses the focus.
 class CommittingTextEdit : public QPlainTextEdit {
 public:
-    CommittingTextEdit(const QString& text, std::function<void(const QString&)> commit)
-        : m_commit(std::move(commit)) {
+    explicit CommittingTextEdit(const QString& text) {
         setPlainText(text);
         setTabChangesFocus(true);
         setMaximumHeight(80);
     }
+    std::function<void()> onFocusOut;
 
 protected:
     void focusOutEvent(QFocusEvent* event) override {
         QPlainTextEdit::focusOutEvent(event);
-        m_commit(toPlainText());
+        if (onFocusOut)
+            onFocusOut();
     }
-
-private:
-    std::function<void(const QString&)> m_commit;
 };
+
+// The refusal of an empty value the template cannot do without.
+std::function<QString(const QString&)> required(const QString& why) {
+    return [why](const QString& v) { return v.trimmed().isEmpty() ? why : QString(); };
+}
 
 const QStringList kHAligns = {QStringLiteral("A sinistra"), QStringLiteral("Al centro"),
                               QStringLiteral("A destra"), QStringLiteral("Giustificato")};
@@ -85,17 +89,45 @@ PropertyPanel::PropertyPanel(Change change, QStringList datasets, QWidget* paren
     layout->addStretch();
 }
 
-void PropertyPanel::commit(const QString& what, std::function<void(ReportTemplate&)> apply) {
+void PropertyPanel::commit(const QString& what, std::function<void(ReportTemplate&)> apply,
+                           bool now) {
     m_refusal->clear();
+    if (now) {
+        m_change(what, apply);
+        return;
+    }
     // After the editor's own signal has returned: the change may rebuild what is shown.
     QMetaObject::invokeMethod(
         this, [this, what, apply = std::move(apply)] { m_change(what, apply); },
         Qt::QueuedConnection);
 }
 
+void PropertyPanel::whenDone(QWidget* editor, std::function<void(bool now)> take) {
+    m_pending.insert(editor, [take] { take(true); }); // the editors go, and this, in clear()
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        connect(line, &QLineEdit::editingFinished, this, [take] { take(false); });
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+        connect(spin, &QAbstractSpinBox::editingFinished, this, [take] { take(false); });
+}
+
+void PropertyPanel::commitPending() {
+    for (QWidget* w = QApplication::focusWidget(); w && w != this; w = w->parentWidget()) {
+        const auto pending = m_pending.constFind(w);
+        if (pending != m_pending.constEnd()) {
+            (*pending)();
+            return;
+        }
+    }
+}
+
+QString PropertyPanel::refusal() const {
+    return m_refusal->text();
+}
+
 void PropertyPanel::clear() {
     while (m_form->rowCount() > 0)
         m_form->removeRow(0);
+    m_pending.clear();
     m_refusal->clear();
 }
 
@@ -107,10 +139,16 @@ void PropertyPanel::showSelection(const ReportTemplate& report,
         return;
     }
     const ReportBand& band = report.bands[size_t(selection.band)];
-    if (selection.object < 0 || selection.object >= int(band.objects.size()))
+    if (selection.object < 0 || selection.object >= int(band.objects.size())) {
         showBand(band, selection.band);
-    else
-        showObject(band.objects[size_t(selection.object)], selection.band, selection.object);
+        return;
+    }
+    showObject(band.objects[size_t(selection.object)], selection.band, selection.object);
+    if (!selection.also.empty()) {
+        m_title->setText(
+            m_title->text() +
+            QStringLiteral(" (con altri %1 oggetti selezionati)").arg(selection.also.size()));
+    }
 }
 
 // ---------------------------------------------------------------- what is shown
@@ -154,16 +192,27 @@ void PropertyPanel::showBand(const ReportBand& band, int b) {
             [b, names = m_datasets](ReportTemplate& t, int i) { bandOf(t, b).dataset = names[i]; });
     }
     if (band.kind == BandKind::DetailData) {
-        addText(QStringLiteral("Campo del principale"), band.masterField,
-                [b](ReportTemplate& t, const QString& v) { bandOf(t, b).masterField = v; });
-        addText(QStringLiteral("Campo del dettaglio"), band.detailField,
-                [b](ReportTemplate& t, const QString& v) { bandOf(t, b).detailField = v; });
+        addText(
+            QStringLiteral("Campo del principale"), band.masterField,
+            [b](ReportTemplate& t, const QString& v) { bandOf(t, b).masterField = v; },
+            required(QStringLiteral("Indicare il campo della riga principale a cui si "
+                                    "collegano i dettagli.")));
+        addText(
+            QStringLiteral("Campo del dettaglio"), band.detailField,
+            [b](ReportTemplate& t, const QString& v) { bandOf(t, b).detailField = v; },
+            required(QStringLiteral("Indicare il campo dei dettagli che li collega alla riga "
+                                    "principale.")));
     }
     if (band.kind == BandKind::GroupHeader) {
         addText(
             QStringLiteral("Condizione"), band.condition,
             [b](ReportTemplate& t, const QString& v) { bandOf(t, b).condition = v; },
-            expressionRefusal);
+            [](const QString& v) {
+                return v.trimmed().isEmpty()
+                           ? QStringLiteral("La condizione del gruppo non può essere vuota: per "
+                                            "esempio [SCU.\"COMUNE\"].")
+                           : expressionRefusal(v);
+            });
         addFlag(QStringLiteral("Ordina le righe per gruppo"), band.sortRows,
                 [b](ReportTemplate& t, bool v) { bandOf(t, b).sortRows = v; });
         addFlag(QStringLiteral("Ripeti su ogni pagina"), band.repeatOnEveryPage,
@@ -299,10 +348,11 @@ void PropertyPanel::addSpin(const QString& label, Value value, Value min, Value 
         edit->setSingleStep(0.5); // millimetres
     edit->setRange(min, max);
     edit->setValue(value);
-    connect(edit, &Spin::editingFinished, this, [this, edit, label, value, set] {
+    whenDone(edit, [this, edit, label, value, set](bool now) {
         const Value v = edit->value();
         if (v != value)
-            commit(label, [set, v](ReportTemplate& t) { set(t, v); });
+            commit(
+                label, [set, v](ReportTemplate& t) { set(t, v); }, now);
     });
     m_form->addRow(label, edit);
 }
@@ -322,7 +372,8 @@ void PropertyPanel::addFlag(const QString& label, bool value,
     auto* box = new QCheckBox;
     box->setChecked(value);
     connect(box, &QCheckBox::toggled, this, [this, label, set](bool v) {
-        commit(label, [set, v](ReportTemplate& t) { set(t, v); });
+        commit(
+            label, [set, v](ReportTemplate& t) { set(t, v); }, false);
     });
     m_form->addRow(label, box);
 }
@@ -331,7 +382,7 @@ void PropertyPanel::addText(const QString& label, const QString& value,
                             std::function<void(ReportTemplate&, const QString&)> set,
                             std::function<QString(const QString&)> refusal) {
     auto* edit = new QLineEdit(value);
-    connect(edit, &QLineEdit::editingFinished, this, [this, edit, label, value, set, refusal] {
+    whenDone(edit, [this, edit, label, value, set, refusal](bool now) {
         const QString v = edit->text();
         if (v == value)
             return;
@@ -341,22 +392,28 @@ void PropertyPanel::addText(const QString& label, const QString& value,
                 return;
             }
         }
-        commit(label, [set, v](ReportTemplate& t) { set(t, v); });
+        commit(
+            label, [set, v](ReportTemplate& t) { set(t, v); }, now);
     });
     m_form->addRow(label, edit);
 }
 
 void PropertyPanel::addMultiLine(const QString& label, const QString& value,
                                  std::function<void(ReportTemplate&, const QString&)> set) {
-    auto* edit = new CommittingTextEdit(value, [this, label, value, set](const QString& v) {
+    auto* edit = new CommittingTextEdit(value);
+    const auto take = [this, edit, label, value, set](bool now) {
+        const QString v = edit->toPlainText();
         if (v == value)
             return;
         if (const QString why = expressionRefusal(v); !why.isEmpty()) {
             m_refusal->setText(why);
             return;
         }
-        commit(label, [set, v](ReportTemplate& t) { set(t, v); });
-    });
+        commit(
+            label, [set, v](ReportTemplate& t) { set(t, v); }, now);
+    };
+    whenDone(edit, take);
+    edit->onFocusOut = [take] { take(false); };
     edit->setObjectName(QStringLiteral("eTestoOggetto"));
     m_form->addRow(label, edit);
 }
@@ -368,7 +425,8 @@ void PropertyPanel::addChoice(const QString& label, const QStringList& choices, 
     combo->setCurrentIndex(current);
     connect(combo, &QComboBox::activated, this, [this, label, current, set](int index) {
         if (index != current)
-            commit(label, [set, index](ReportTemplate& t) { set(t, index); });
+            commit(
+                label, [set, index](ReportTemplate& t) { set(t, index); }, false);
     });
     m_form->addRow(label, combo);
 }
@@ -381,7 +439,8 @@ void PropertyPanel::addFont(const QString& label, const QString& family,
     connect(combo, &QFontComboBox::activated, this, [this, combo, label, family, set] {
         const QString v = combo->currentFont().family();
         if (v != family)
-            commit(label, [set, v](ReportTemplate& t) { set(t, v); });
+            commit(
+                label, [set, v](ReportTemplate& t) { set(t, v); }, false);
     });
     m_form->addRow(label, combo);
 }
@@ -397,7 +456,7 @@ void PropertyPanel::addColor(const QString& label, const QColor& value, bool opt
     pick->setText(QStringLiteral("..."));
     layout->addWidget(edit);
     layout->addWidget(pick);
-    const auto apply = [this, label, value, optional, set](const QString& text) {
+    const auto apply = [this, label, value, optional, set](const QString& text, bool now) {
         static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
         if (!(text.isEmpty() && optional) && !rgb.match(text).hasMatch()) {
             m_refusal->setText(QStringLiteral("Un colore si scrive #RRGGBB, per esempio #1F4E79."));
@@ -405,15 +464,16 @@ void PropertyPanel::addColor(const QString& label, const QColor& value, bool opt
         }
         const QColor v = text.isEmpty() ? QColor() : QColor(text);
         if (v != value)
-            commit(label, [set, v](ReportTemplate& t) { set(t, v); });
+            commit(
+                label, [set, v](ReportTemplate& t) { set(t, v); }, now);
     };
-    connect(edit, &QLineEdit::editingFinished, this, [edit, apply] { apply(edit->text()); });
+    whenDone(edit, [edit, apply](bool now) { apply(edit->text(), now); });
     connect(pick, &QToolButton::clicked, this, [this, edit, value, label, apply] {
         const QColor chosen =
             QColorDialog::getColor(value.isValid() ? value : Qt::white, this, label);
         if (chosen.isValid()) {
             edit->setText(chosen.name());
-            apply(chosen.name());
+            apply(chosen.name(), false);
         }
     });
     m_form->addRow(label, row);

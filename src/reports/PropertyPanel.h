@@ -1,8 +1,9 @@
 #pragma once
 
 #include "DesignerScene.h"
-#include "ReportTemplate.h"
+#include "reportengine/ReportTemplate.h"
 
+#include <QHash>
 #include <QWidget>
 #include <functional>
 
@@ -10,8 +11,9 @@ class QFormLayout;
 class QLabel;
 
 // The designer's property editors for what is selected: the report (paper, orientation,
-// margins), a band or an object. Each edit is handed over as a change of the template;
-// a refused value (a bad expression or mask) is shown under the editors and not applied.
+// margins), a band or an object. Each edit is handed over as a change of the template when
+// its editor is done (or at once by commitPending); a refused value (a bad expression or
+// mask, an empty required value) is shown under the editors and not applied.
 class PropertyPanel : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +23,11 @@ public:
     PropertyPanel(Change change, QStringList datasets, QWidget* parent = nullptr);
 
     void showSelection(const ReportTemplate& report, const DesignerSelection& selection);
+    // Hands over at once what the editor with the focus holds: Save, Preview and Close take
+    // no focus, so an editor still being typed in has not handed over its value yet.
+    void commitPending();
+    // The refusal shown, empty when none.
+    QString refusal() const;
 
 private:
     void clear();
@@ -50,9 +57,13 @@ private:
                  std::function<void(ReportTemplate&, const QString&)> set);
     void addColor(const QString& label, const QColor& value, bool optional,
                   std::function<void(ReportTemplate&, const QColor&)> set);
-    void commit(const QString& what, std::function<void(ReportTemplate&)> apply);
+    // now: at once, for commitPending; otherwise after the editor's signal has returned.
+    void commit(const QString& what, std::function<void(ReportTemplate&)> apply, bool now);
+    // Calls take(false) when the editor is done, and take(true) from commitPending.
+    void whenDone(QWidget* editor, std::function<void(bool now)> take);
 
     Change m_change;
+    QHash<QWidget*, std::function<void()>> m_pending;
     QStringList m_datasets;
     QFormLayout* m_form;
     QLabel* m_title;

@@ -1,14 +1,13 @@
 #include "ReportDesigner.h"
 
+#include "DesignerClipboard.h"
 #include "DesignerItems.h"
 #include "PropertyPanel.h"
-#include "ReportDatasets.h"
-#include "ReportError.h"
-#include "ReportExpression.h"
 #include "ReportPreview.h"
-#include "TemplateReader.h"
-#include "TemplateWriter.h"
 #include "common/Prompter.h"
+#include "reportengine/ReportDatasets.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportExpression.h"
 #include "ui_ReportDesigner.h"
 #include "widgets/Guard.h"
 
@@ -20,6 +19,7 @@
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
@@ -60,45 +60,65 @@ private:
 DesignerSelection valid(const ReportTemplate& report, DesignerSelection selection) {
     if (selection.band < 0 || selection.band >= int(report.bands.size()))
         return {};
-    if (selection.object >= int(report.bands[size_t(selection.band)].objects.size()))
+    const auto exists = [&](const ObjectRef& ref) {
+        return ref.band >= 0 && ref.band < int(report.bands.size()) && ref.object >= 0 &&
+               ref.object < int(report.bands[size_t(ref.band)].objects.size());
+    };
+    if (!exists({selection.band, selection.object}))
         selection.object = -1;
+    std::erase_if(selection.also, [&](const ObjectRef& ref) { return !exists(ref); });
+    if (selection.object < 0)
+        selection.also.clear();
     return selection;
+}
+
+// The objects selected, the first one shown.
+DesignerSelection selectionOf(const std::vector<ObjectRef>& objects) {
+    if (objects.empty())
+        return {};
+    return {objects.front().band, objects.front().object, {objects.begin() + 1, objects.end()}};
 }
 
 } // namespace
 
-ReportDesigner::ReportDesigner(const QString& path, const ReportDatasets& datasets,
-                               Prompter& prompter, QWidget* parent)
+ReportDesigner::ReportDesigner(const QString& path, const QString& folder,
+                               const ReportDatasets& datasets, Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_ui(std::make_unique<Ui::ReportDesigner>()), m_datasets(datasets),
-      m_prompter(prompter), m_path(path) {
-    QStringList warnings;
-    m_report = path.isEmpty() ? ReportTemplate::blank() : TemplateReader::load(path, &warnings);
+      m_prompter(prompter), m_folder(folder) {
+    TemplateFile::Contents opened;
+    if (path.isEmpty())
+        opened.report = ReportTemplate::blank();
+    else
+        opened = m_file.open(path);
+    m_report = opened.report;
     m_ui->setupUi(this);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     runModal = [](QDialog& dialog) { dialog.exec(); };
     m_scene = new DesignerScene(this);
     m_ui->viewDesigner->setScene(m_scene);
     m_ui->viewDesigner->setRenderHint(QPainter::Antialiasing);
-    QStringList names;
-    for (const ReportDatasets::Published& p : ReportDatasets::kPublished)
-        names << QLatin1String(p.name);
     m_panel = new PropertyPanel(
-        [this](const QString& what, auto apply) { change(what, std::move(apply), false); }, names);
+        [this](const QString& what, auto apply) { change(what, std::move(apply), false); },
+        ReportDatasets::names());
     m_ui->scrollProprieta->setWidget(m_panel);
     m_ui->scrollProprieta->setMinimumWidth(300);
     m_ui->splitterDesigner->setStretchFactor(1, 1);
     m_ui->splitterDesigner->setSizes({220, 700, 320});
     buildToolBar();
+    buildProblemList();
     setZoom(1.0);
     fillFieldTree();
     connectScene();
     m_ui->viewDesigner->installEventFilter(this);
     connect(&m_undo, &QUndoStack::cleanChanged, this, [this] { updateTitle(); });
     setModel(m_report, {}, true);
-    if (!warnings.isEmpty()) {
+    // The file's own account of its bad values, with its lines, until the first change.
+    if (!opened.problems.isEmpty())
+        showProblems(opened.problems);
+    if (!opened.warnings.isEmpty()) {
         m_ui->LabelStato->setText(QStringLiteral("Il modello contiene parti sconosciute, che "
                                                  "saranno tolte al salvataggio: ") +
-                                  warnings.join(QStringLiteral("; ")));
+                                  opened.warnings.join(QStringLiteral("; ")));
     }
 }
 
@@ -152,6 +172,10 @@ void ReportDesigner::buildToolBar() {
     add(QStringLiteral("Immagine..."), QKeySequence(),
         [this] { addObject(ReportObject::Kind::Image); });
     add(QStringLiteral("Elimina"), QKeySequence(), [this] { removeSelected(); });
+    add(QStringLiteral("Copia"), QKeySequence::Copy, [this] { copySelected(); });
+    add(QStringLiteral("Incolla"), QKeySequence::Paste, [this] { paste(); });
+    add(QStringLiteral("Duplica"), QKeySequence(Qt::CTRL | Qt::Key_D),
+        [this] { duplicateSelected(); });
     bar->addSeparator();
     bar->addWidget(new QLabel(QStringLiteral(" Griglia: "), bar));
     m_gridChoice = new QComboBox(bar);
@@ -175,12 +199,33 @@ void ReportDesigner::buildToolBar() {
     add(QStringLiteral("Chiudi"), QKeySequence(), [this] { reject(); });
 }
 
+void ReportDesigner::buildProblemList() {
+    m_problemList = new QListWidget(this);
+    m_problemList->setObjectName(QStringLiteral("listErrori"));
+    m_problemList->setMaximumHeight(110);
+    m_problemList->setToolTip(QStringLiteral("Errori del modello: finché ci sono, il report non "
+                                             "si può stampare"));
+    m_problemList->hide();
+    m_ui->layoutDesigner->insertWidget(m_ui->layoutDesigner->count() - 1, m_problemList);
+}
+
+void ReportDesigner::showProblems(const QStringList& problems) {
+    m_problemList->clear();
+    if (problems.isEmpty()) {
+        m_problemList->hide();
+        return;
+    }
+    m_problemList->addItem(QStringLiteral("Errori del modello da correggere (un valore non "
+                                          "valido è stato letto con il suo valore predefinito):"));
+    m_problemList->addItems(problems);
+    m_problemList->show();
+}
+
 void ReportDesigner::fillFieldTree() {
     FieldTree* tree = m_ui->treeCampi;
     tree->setDragEnabled(true);
     tree->setDragDropMode(QAbstractItemView::DragOnly);
-    for (const ReportDatasets::Published& p : ReportDatasets::kPublished) {
-        const QString name = QLatin1String(p.name);
+    for (const QString& name : ReportDatasets::names()) {
         auto* dataset = new QTreeWidgetItem(tree, {name});
         QStringList fields;
         Guard::run([&] { fields = m_datasets.fieldsOf(name); });
@@ -201,14 +246,12 @@ void ReportDesigner::fillFieldTree() {
 
 void ReportDesigner::connectScene() {
     // Queued: the scene's items must finish their mouse handling before the scene is rebuilt.
-    connect(
-        m_scene, &DesignerScene::objectChanged, this,
-        [this](int band, int object, const QRectF& geometry) {
-            change(QStringLiteral("Sposta"), [=](ReportTemplate& t) {
-                t.bands[size_t(band)].objects[size_t(object)].geometry = geometry;
+    connect(m_scene, &DesignerScene::objectsMoved, this,
+            [this](const std::vector<ObjectMove>& moves) {
+                QMetaObject::invokeMethod(
+                    this, [this, moves] { Guard::run([&] { moveObjects(moves); }); },
+                    Qt::QueuedConnection);
             });
-        },
-        Qt::QueuedConnection);
     connect(
         m_scene, &DesignerScene::bandHeightChanged, this,
         [this](int band, double height) {
@@ -243,6 +286,14 @@ void ReportDesigner::change(const QString& what, std::function<void(ReportTempla
                                    valid(after, m_selection), refreshPanel));
 }
 
+void ReportDesigner::push(const QString& what, ReportTemplate after,
+                          const DesignerSelection& selected) {
+    if (after == m_report)
+        return;
+    m_undo.push(new TemplateChange(*this, what, m_report, m_selection, after,
+                                   valid(after, selected), true));
+}
+
 void ReportDesigner::setModel(const ReportTemplate& report, const DesignerSelection& selection,
                               bool refreshPanel) {
     m_report = report;
@@ -250,6 +301,8 @@ void ReportDesigner::setModel(const ReportTemplate& report, const DesignerSelect
     m_scene->build(m_report, m_selection);
     if (refreshPanel)
         m_panel->showSelection(m_report, m_selection);
+    m_problems = TemplateFile::problemsOf(m_report);
+    showProblems(m_problems);
     updateTitle();
 }
 
@@ -261,7 +314,7 @@ void ReportDesigner::select(const DesignerSelection& selection) {
 
 void ReportDesigner::updateTitle() {
     const QString name =
-        m_path.isEmpty() ? QStringLiteral("nuovo report") : QFileInfo(m_path).fileName();
+        path().isEmpty() ? QStringLiteral("nuovo report") : QFileInfo(path()).fileName();
     setWindowTitle(
         QStringLiteral("Designer dei report - %1%2").arg(name, isModified() ? " *" : ""));
 }
@@ -323,14 +376,13 @@ void ReportDesigner::removeSelected() {
     if (s.band < 0)
         return;
     ReportTemplate after = m_report;
-    if (s.object >= 0)
-        after.bands[size_t(s.band)].objects.erase(after.bands[size_t(s.band)].objects.begin() +
-                                                  s.object);
-    else
-        after.bands.erase(after.bands.begin() + s.band);
-    m_undo.push(new TemplateChange(
-        *this, QStringLiteral("Elimina"), m_report, s, after,
-        s.object >= 0 ? DesignerSelection{s.band, -1} : DesignerSelection{}, true));
+    if (s.object >= 0) {
+        DesignerEdits::removeObjects(after, s.objects());
+        push(QStringLiteral("Elimina"), after, {s.band, -1, {}});
+        return;
+    }
+    after.bands.erase(after.bands.begin() + s.band);
+    push(QStringLiteral("Elimina"), after, {});
 }
 
 void ReportDesigner::addObject(ReportObject::Kind kind) {
@@ -397,62 +449,128 @@ void ReportDesigner::dropField(int band, const QPointF& at, const QString& datas
 }
 
 void ReportDesigner::moveSelection(double dx, double dy) {
-    const DesignerSelection s = m_selection;
-    if (s.band < 0 || s.object < 0)
-        return;
-    change(QStringLiteral("Sposta"), [=](ReportTemplate& t) {
-        t.bands[size_t(s.band)].objects[size_t(s.object)].geometry.translate(dx, dy);
+    const std::vector<ObjectRef> objects = m_selection.objects();
+    change(QStringLiteral("Sposta"), [&](ReportTemplate& t) {
+        for (const ObjectRef& ref : objects)
+            t.bands[size_t(ref.band)].objects[size_t(ref.object)].geometry.translate(dx, dy);
     });
+}
+
+void ReportDesigner::moveObjects(const std::vector<ObjectMove>& moves) {
+    ReportTemplate after = m_report;
+    const std::vector<ObjectRef> moved = DesignerEdits::moveObjects(after, moves);
+    push(QStringLiteral("Sposta"), after, selectionOf(moved));
+}
+
+void ReportDesigner::copySelected() {
+    const std::vector<ObjectRef> objects = m_selection.objects();
+    if (objects.empty()) {
+        m_ui->LabelStato->setText(QStringLiteral("Selezionare gli oggetti da copiare."));
+        return;
+    }
+    DesignerClipboard::put(DesignerEdits::objectsOf(m_report, objects));
+    m_ui->LabelStato->setText(QStringLiteral("Oggetti copiati: %1.").arg(objects.size()));
+}
+
+void ReportDesigner::paste() {
+    const std::vector<ReportObject> objects = DesignerClipboard::take();
+    if (objects.empty()) {
+        m_ui->LabelStato->setText(
+            QStringLiteral("Gli appunti non contengono oggetti di un report da incollare."));
+        return;
+    }
+    if (m_report.bands.empty()) {
+        m_ui->LabelStato->setText(QStringLiteral("Aggiungere prima una banda."));
+        return;
+    }
+    ReportTemplate after = m_report;
+    const int band = std::max(0, m_selection.band);
+    push(QStringLiteral("Incolla"), after,
+         selectionOf(DesignerEdits::addCopies(after, band, objects)));
+}
+
+void ReportDesigner::duplicateSelected() {
+    const std::vector<ObjectRef> objects = m_selection.objects();
+    if (objects.empty()) {
+        m_ui->LabelStato->setText(QStringLiteral("Selezionare gli oggetti da duplicare."));
+        return;
+    }
+    ReportTemplate after = m_report;
+    const std::vector<ObjectRef> copies = DesignerEdits::duplicate(after, objects);
+    push(QStringLiteral("Duplica"), after, selectionOf(copies));
 }
 
 // ---------------------------------------------------------------- files
 
 bool ReportDesigner::writeTo(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    if (path == m_file.path() && m_file.changedOnDisk() &&
+        !m_prompter.question(QLatin1String(kCaption),
+                             QStringLiteral("Il report \"%1\" è stato modificato e salvato da "
+                                            "qualcun altro dopo che è stato aperto qui: "
+                                            "salvandolo ora, quelle modifiche andranno perse.\n\n"
+                                            "Sovrascriverlo con le modifiche fatte qui?")
+                                 .arg(name))) {
+        m_ui->LabelStato->setText(QStringLiteral("Report non salvato: con \"Salva con nome\" le "
+                                                 "modifiche fatte qui vanno in un altro file."));
+        return false;
+    }
     try {
-        TemplateWriter::save(m_report, path);
+        m_file.save(m_report, path);
     } catch (const AppError& e) {
         m_prompter.error(QLatin1String(kCaption), e.message());
         return false;
     }
-    m_path = path;
     m_undo.setClean();
     updateTitle();
-    m_ui->LabelStato->setText(
-        QStringLiteral("Report salvato in %1").arg(QDir::toNativeSeparators(path)));
+    QString saved = QStringLiteral("Report salvato in %1.").arg(QDir::toNativeSeparators(path));
+    if (!m_problems.isEmpty())
+        saved += QStringLiteral(" Il modello ha ancora degli errori (elencati sopra): non si potrà "
+                                "stampare finché non sono corretti.");
+    m_ui->LabelStato->setText(saved);
     return true;
 }
 
 bool ReportDesigner::save() {
-    return m_path.isEmpty() ? saveAs() : writeTo(m_path);
+    m_panel->commitPending();
+    return path().isEmpty() ? saveAs() : writeTo(path());
 }
 
 bool ReportDesigner::saveAs() {
+    m_panel->commitPending();
+    const QString folder = m_folder.isEmpty() ? QDir::homePath() : m_folder;
     const QString proposed =
-        m_path.isEmpty() ? QDir::home().filePath(QStringLiteral("nuovo.zrep")) : m_path;
-    const auto path =
+        path().isEmpty() ? QDir(folder).filePath(QStringLiteral("nuovo.zrep")) : path();
+    const auto chosen =
         m_prompter.saveFile(QStringLiteral("Salva il report"), proposed,
                             QStringLiteral("Report di Zelvano (*.zrep);;Tutti i file (*)"));
-    if (!path)
+    if (!chosen)
         return false;
-    return writeTo(QFileInfo(*path).suffix().isEmpty() ? *path + QStringLiteral(".zrep") : *path);
+    return writeTo(QFileInfo(*chosen).suffix().isEmpty() ? *chosen + QStringLiteral(".zrep")
+                                                         : *chosen);
 }
 
 bool ReportDesigner::settleChanges() {
-    if (!isModified() || !m_prompter.question(QLatin1String(kCaption),
-                                              QStringLiteral("Salvare le modifiche al report?")))
+    m_panel->commitPending();
+    if (!isModified())
         return true;
-    return save();
+    const std::optional<bool> answer = m_prompter.questionOrCancel(
+        QLatin1String(kCaption), QStringLiteral("Salvare le modifiche al report?"));
+    if (!answer)
+        return false;
+    return !*answer || save();
 }
 
 void ReportDesigner::newReport() {
     if (!settleChanges())
         return;
-    m_path.clear();
+    m_file.forget();
     m_undo.clear();
     setModel(ReportTemplate::blank(), {}, true);
 }
 
 void ReportDesigner::preview() {
+    m_panel->commitPending();
     if (!m_run)
         return;
     const auto report = std::make_shared<const ReportTemplate>(m_report);
@@ -495,6 +613,6 @@ bool ReportDesigner::eventFilter(QObject* watched, QEvent* event) {
     }
     if (m_selection.object < 0)
         return false;
-    moveSelection(by.x(), by.y());
+    Guard::run([&] { moveSelection(by.x(), by.y()); });
     return true;
 }

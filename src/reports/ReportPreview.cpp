@@ -1,8 +1,10 @@
 #include "ReportPreview.h"
 
-#include "PagePainter.h"
+#include "PrintJob.h"
 #include "ReportProgress.h"
+#include "common/AppError.h"
 #include "common/Prompter.h"
+#include "reportengine/PagePainter.h"
 #include "ui_ReportPreview.h"
 #include "widgets/Guard.h"
 
@@ -153,6 +155,7 @@ ReportPreview::ReportPreview(RenderedReport report, Runner rerun, Prompter& prom
         layout = printer.pageLayout();
         return true;
     };
+    spool = PrintJob::spoolToCups;
     connectControls();
     m_ui->bModifica->hide();
     m_lastExportFolder = QDir::homePath();
@@ -166,11 +169,11 @@ void ReportPreview::connectControls() {
     connect(m_ui->bImpostaPagina, &QToolButton::clicked, this,
             Guard::slot([this] { pageSetup(); }));
     auto* exports = new QMenu(m_ui->bEsporta);
-    for (auto format : {ReportExport::Format::Pdf, ReportExport::Format::Xlsx,
-                        ReportExport::Format::Docx, ReportExport::Format::Csv}) {
-        exports->addAction(ReportExport::filterOf(format).section(QStringLiteral(" ("), 0, 0) +
-                               "...",
-                           this, Guard::slot([this, format] { exportAs(format); }));
+    for (auto format :
+         {ReportExport::Format::Pdf, ReportExport::Format::Xlsx, ReportExport::Format::Docx,
+          ReportExport::Format::Csv, ReportExport::Format::CsvPages}) {
+        exports->addAction(ReportExport::captionOf(format) + "...", this,
+                           Guard::slot([this, format] { exportAs(format); }));
     }
     m_ui->bEsporta->setMenu(exports);
     connect(m_ui->bPrimaPagina, &QToolButton::clicked, this, [this] { showPage(0); });
@@ -309,7 +312,12 @@ void ReportPreview::printOn(QPrinter& printer) {
     if (first > last)
         return;
     ReportProgress progress(this, QStringLiteral("Stampa del report..."));
-    paintPages(m_report, printer, first, last, progress.callback());
+    try {
+        PrintJob::print(m_report, printer, first, last, progress.callback(), spool);
+    } catch (const OperationAborted&) {
+        setNotice(QStringLiteral("Stampa annullata: nulla è stato inviato alla stampante."));
+        throw;
+    }
     setNotice(QStringLiteral("Inviate alla stampante %1 pagine.").arg(last - first + 1));
 }
 
@@ -359,9 +367,15 @@ bool ReportPreview::exportAs(ReportExport::Format format) {
     if (ReportExport::formatOf(target) != format)
         target += u'.' + ReportExport::suffixOf(format);
     ReportProgress progress(this, QStringLiteral("Esportazione del report..."));
-    ReportExport::write(m_report, format, target, progress.callback());
+    const ReportExport::Notes notes =
+        ReportExport::write(m_report, format, target, progress.callback());
     m_lastExportFolder = QFileInfo(target).absolutePath();
     setNotice(QStringLiteral("Report esportato in %1").arg(QDir::toNativeSeparators(target)));
+    if (!notes.isEmpty()) {
+        m_prompter.warning(QStringLiteral("Zelva: esportazione del report"),
+                           QStringLiteral("Il report è stato esportato in %1, ma:\n%2")
+                               .arg(QDir::toNativeSeparators(target), notes.join(u'\n')));
+    }
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RenderedReport.h"
-#include "ReportExport.h"
+#include "reportengine/RenderedReport.h"
+#include "reportengine/ReportExport.h"
 
 #include <QDialog>
 #include <functional>
@@ -34,9 +34,10 @@ public:
     // When the report can be edited: opens the designer and returns the report to show
     // afterwards (nullopt: nothing to show again).
     void setEditor(std::function<std::optional<RenderedReport>()> edit);
-    // The printer and page dialogs; tests replace them.
+    // The printer and page dialogs, and how a drawn job reaches a printer; tests replace them.
     std::function<bool(QPrinter&)> choosePrinter;
     std::function<bool(QPageLayout&)> choosePageLayout;
+    std::function<void(const QPrinter&, const QString& pdf)> spool;
 
     const RenderedReport& report() const { return m_report; }
     void setReport(RenderedReport report);
@@ -55,6 +56,8 @@ public:
     int highlighted() const;
 
     void print();
+    // The pages the printer's range names; nothing reaches the printer when the operator
+    // cancels while they are drawn (OperationAborted).
     void printOn(QPrinter& printer);
     void pageSetup();
     void applyPageLayout(const QPageLayout& layout);

@@ -1,17 +1,17 @@
 #include "ReportsModule.h"
 
 #include "ReportDesigner.h"
-#include "ReportEngine.h"
-#include "ReportExpression.h"
 #include "ReportFolder.h"
 #include "ReportPreview.h"
 #include "ReportProgress.h"
-#include "TemplateReader.h"
 #include "appbase/AppContext.h"
 #include "appbase/Settings.h"
 #include "common/Prompter.h"
 #include "data/DataModule.h"
 #include "datawidgets/FieldLink.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportExpression.h"
+#include "reportengine/TemplateReader.h"
 #include "widgets/FolderBrowser.h"
 #include "widgets/Guard.h"
 #include "widgets/SplitButton.h"
@@ -138,8 +138,10 @@ void ReportsModule::OnClickEditReportHandler(const QString& caption) {
     const QString path = templatePath(caption);
     if (path.isEmpty())
         return;
-    design(path);
-    preview(path);
+    // The file the designer ends on: another one after "Salva con nome" or "Nuovo".
+    const QString designed = design(path);
+    if (!designed.isEmpty())
+        preview(designed);
 }
 
 // ---------------------------------------------------------------- running
@@ -174,17 +176,21 @@ void ReportsModule::preview(const QString& path) {
         dialog.setNotice(QStringLiteral("Il modello contiene parti sconosciute, ignorate: ") +
                          warnings.join(QStringLiteral("; ")));
     dialog.setEditor([this, path]() -> std::optional<RenderedReport> {
-        design(path);
+        const QString designed = design(path);
+        if (designed.isEmpty())
+            return std::nullopt;
         QStringList ignored;
-        return run(load(path, ignored));
+        return run(load(designed, ignored));
     });
     runModal(dialog);
 }
 
-void ReportsModule::design(const QString& path) {
-    ReportDesigner designer(path, m_datasets, m_context.prompter, dialogParent());
+QString ReportsModule::design(const QString& path) {
+    ReportDesigner designer(path, ReportFolder::current(m_context.settings), m_datasets,
+                            m_context.prompter, dialogParent());
     designer.setRunner([this](auto report) { return run(report); });
     runModal(designer);
+    return designer.path();
 }
 
 // ---------------------------------------------------------------- field reference

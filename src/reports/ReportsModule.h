@@ -1,8 +1,8 @@
 #pragma once
 
-#include "RenderedReport.h"
-#include "ReportDatasets.h"
 #include "appbase/ShellModule.h"
+#include "reportengine/RenderedReport.h"
+#include "reportengine/ReportDatasets.h"
 
 #include <QObject>
 #include <functional>
@@ -45,8 +45,9 @@ private:
     RenderedReport run(std::shared_ptr<const ReportTemplate> report);
     void preview(const QString& path);
     QWidget* dialogParent() const;
-    // Opens the designer on the file and waits for it to close.
-    void design(const QString& path);
+    // Opens the designer on the file and waits for it to close; the file it ends on (empty
+    // for a new report never saved).
+    QString design(const QString& path);
 
     AppContext& m_context;
     ReportDatasets m_datasets;

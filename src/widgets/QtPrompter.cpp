@@ -36,6 +36,19 @@ bool QtPrompter::question(const QString& caption, const QString& text) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
+std::optional<bool> QtPrompter::questionOrCancel(const QString& caption, const QString& text) {
+    switch (QMessageBox::question(m_parent, caption, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return true;
+    case QMessageBox::No:
+        return false;
+    default:
+        return std::nullopt;
+    }
+}
+
 void QtPrompter::message(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
                     dialogParent());

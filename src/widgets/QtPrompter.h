@@ -15,6 +15,7 @@ public:
     void information(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
     bool question(const QString& caption, const QString& text) override;
+    std::optional<bool> questionOrCancel(const QString& caption, const QString& text) override;
     void message(const QString& text) override;
     std::optional<int> choose(const QString& caption, const QString& text,
                               const QStringList& choices) override;

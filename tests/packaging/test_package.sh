@@ -60,7 +60,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 # Computed from the binaries, and what they load or start at run time.
 for dependency in libc6 libqt6core6 libqt6widgets6 libqt6sql6 libcurl4 libfbclient2 \
-    libqt6sql6-ibase libqt6gui6 firebird3.0-server-core firebird3.0-utils; do
+    libqt6sql6-ibase libqt6gui6 firebird3.0-server-core firebird3.0-utils fonts-liberation2; do
     grep -Eq "(^|, )$dependency( \(|,|$)" <<<"$depends" || fail "Depends lacks $dependency: $depends"
 done
 

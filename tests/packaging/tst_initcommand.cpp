@@ -1,6 +1,7 @@
 #include "appbase/Installation.h"
 #include "common/IniFile.h"
 #include "data/QibaseDatabase.h"
+#include "reportengine/TemplateReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -138,6 +139,31 @@ private slots:
         QVERIFY(!run.err.isEmpty());
         QCOMPARE(QDir(work.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList());
+    }
+
+    // A new office finds the sample reports in its report folder; one of its own of the same
+    // name stays as it was.
+    void copiesTheSampleReportsWithoutOverwriting() {
+        const QString path = folder("modelli");
+        QVERIFY(QDir().mkpath(path + "/Zelvano_Report"));
+        QFile own(path + "/Zelvano_Report/Elenco iscritti.zrep");
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("il nostro elenco");
+        own.close();
+        const Run run = admin({"init", path, "--provincia", "MO", "--citta", "Modena"});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QVERIFY2(run.out.contains(": 3 copiati\n"), qPrintable(run.out));
+        QVERIFY2(run.out.contains("Lasciati com'erano (già presenti): Elenco iscritti.zrep"),
+                 qPrintable(run.out));
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        QCOMPARE(own.readAll(), QByteArray("il nostro elenco"));
+        const QStringList samples = {"Etichette indirizzi.zrep", "Registro scuole per comune.zrep",
+                                     "Risultati sondaggi.zrep"};
+        for (const QString& name : samples) {
+            QStringList warnings;
+            TemplateReader::load(path + "/Zelvano_Report/" + name, &warnings);
+            QVERIFY2(warnings.isEmpty(), qPrintable(name));
+        }
     }
 
     // An existing installation is never overwritten.

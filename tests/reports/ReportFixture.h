@@ -2,9 +2,9 @@
 
 #include "data/Connection.h"
 #include "data/Dataset.h"
-#include "reports/ReportData.h"
-#include "reports/ReportEngine.h"
-#include "reports/TemplateReader.h"
+#include "reportengine/ReportData.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/TemplateReader.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>
@@ -14,13 +14,15 @@ class ReportFixture {
 public:
     ReportFixture()
         : isc(conn, "ISC", "ISC", {"ID"}), scu(conn, "SCU", "SCU", {"ID"}),
-          poll(conn, "POLL", "POLL", {"ID"}), pollris(conn, "POLLRIS", "POLLRIS", {"ID_RIS"}) {
+          poll(conn, "POLL", "POLL", {"ID"}), pollris(conn, "POLLRIS", "POLLRIS", {"ID_RIS"}),
+          msg(conn, "MSG", "MSG", {"ID"}) {
         conn.setTarget(db.target());
         conn.connect();
         data.add("ISC", isc);
         data.add("SCU", scu);
         data.add("POLL", poll);
         data.add("POLLRIS", pollris);
+        data.add("MSG", msg);
     }
 
     // Members 1..count named COGNOME001 NOME001 and so on, living in three municipalities
@@ -38,9 +40,9 @@ public:
 
     // Empties the tables and closes the datasets, for the next test on the same database.
     void clear() {
-        for (Dataset* ds : {&isc, &scu, &poll, &pollris})
+        for (Dataset* ds : {&isc, &scu, &poll, &pollris, &msg})
             ds->close();
-        for (const char* table : {"ISC", "SCU", "POLLRIS", "POLL"})
+        for (const char* table : {"ISC", "SCU", "POLLRIS", "POLL", "MSG"})
             conn.execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 
@@ -59,7 +61,7 @@ public:
 
     TestDatabase db;
     Connection conn{"reports"};
-    Dataset isc, scu, poll, pollris;
+    Dataset isc, scu, poll, pollris, msg;
     ReportData data;
 };
 

@@ -1,10 +1,20 @@
 // zelvano-admin report, run as a scheduled job would run it (no display): the demo
 // installation's templates printed to PDF, a list to CSV, and the failures it reports.
 #include "admin/DemoInstallation.h"
+#include "appbase/Installation.h"
+#include "common/IniFile.h"
 #include "data/Connection.h"
+#include "data/DataModule.h"
+#include "reportengine/ReportDatasets.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportFonts.h"
+#include "reportengine/TemplateReader.h"
+#include "support/FakePrompter.h"
 #include "support/OutsideTools.h"
 #include "support/TestDatabase.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,10 +63,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, expected);
         ZELVANO_REQUIRE_TOOL(OutsideTools::pdftotext(), "pdftotext (poppler-utils)");
-        if (!m_demoCreated) {
-            DemoInstallation::create(m_demo.path(), 40);
-            m_demoCreated = true;
-        }
+        demo();
         const QString out = m_demo.filePath(file + ".pdf");
         const Outcome run = admin(
             {"report", m_demo.filePath("Zelvano_Report/" + file), out, "--install", m_demo.path()});
@@ -70,7 +77,51 @@ private slots:
         QVERIFY(!text.contains('[')); // every expression filled in
     }
 
+    // Each line of the demo's address labels fits its label whole: nothing of a town or of
+    // its province is cut off.
+    void theDemoLabelsHoldEveryLineWhole() {
+        const QString folder = demo();
+        IniFile ini(folder + "/ZelvaConf.ini");
+        FakePrompter prompter;
+        DataModule dm(prompter);
+        dm.Conn.setTarget(Installation(ini, folder).productionTarget());
+        dm.Conn.connect();
+        ReportDatasets datasets(dm);
+        const auto labels = std::make_shared<const ReportTemplate>(
+            TemplateReader::load(folder + "/Zelvano_Report/Etichette indirizzi.zrep"));
+        datasets.openFor(*labels);
+        const RenderedReport r = ReportEngine(labels, datasets.data()).run();
+        QImage device(1, 1, QImage::Format_Mono);
+        device.setDotsPerMeterX(int(1200 / 0.0254));
+        const double pixelsPerMm = 1200 / 25.4;
+        int lines = 0;
+        for (const RenderedPage& page : r.pages) {
+            for (const Primitive& p : page.items) {
+                const QFontMetricsF metrics(ReportFonts::font(*p.source), &device);
+                const double width = metrics.horizontalAdvance(p.text) / pixelsPerMm;
+                QVERIFY2(
+                    width <= p.rect.width(),
+                    qPrintable(
+                        QString("\"%1\": %2 mm in %3").arg(p.text).arg(width).arg(p.rect.width())));
+                ++lines;
+            }
+        }
+        QCOMPARE(lines, 3 * 40);
+        dm.Conn.disconnect(); // the demo's embedded database is the tool's again
+    }
+
+    void aListGoesToCsvFromADatabase_data() {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("csv");
+        QTest::newRow("the data rows")
+            << QStringList{} << QByteArray("COGN;NOME\r\nBIANCHI;ANNA\r\nROSSI;MARIO\r\n");
+        QTest::newRow("the pages") << QStringList{"--csv-pagine"}
+                                   << QByteArray("BIANCHI;ANNA\r\nROSSI;MARIO\r\n2 iscritti\r\n");
+    }
+
     void aListGoesToCsvFromADatabase() {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, csv);
         TestDatabase db;
         {
             // Detached before the tool opens the file: an embedded database has one user.
@@ -91,14 +142,15 @@ private slots:
             "<band type='reportSummary' height='5' color='red'>"
             "<text x='0' y='0' width='50' height='5'>[COUNT(ISC)] iscritti</text></band></report>");
         file.close();
-        const Outcome run =
-            admin({"report", report, dir.filePath("elenco.csv"), "--db", db.target().path});
+        const Outcome run = admin(
+            QStringList{"report", report, dir.filePath("elenco.csv"), "--db", db.target().path} +
+            options);
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY(run.err.contains("Avviso: attributo sconosciuto color alla riga 1, ignorato"));
         QCOMPARE(run.out, "Report scritto: " + dir.filePath("elenco.csv") + " (1 pagina)\n");
-        QFile csv(dir.filePath("elenco.csv"));
-        QVERIFY(csv.open(QIODevice::ReadOnly));
-        QCOMPARE(csv.readAll(), QByteArray("BIANCHI;ANNA\r\nROSSI;MARIO\r\n2 iscritti\r\n"));
+        QFile written(dir.filePath("elenco.csv"));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), csv);
     }
 
     void failuresEndWithAMessage_data() {
@@ -155,6 +207,15 @@ private slots:
     }
 
 private:
+    // The demo installation, made on first use.
+    QString demo() {
+        if (!m_demoCreated) {
+            DemoInstallation::create(m_demo.path(), 40);
+            m_demoCreated = true;
+        }
+        return m_demo.path();
+    }
+
     QTemporaryDir m_demo;
     bool m_demoCreated = false;
 };

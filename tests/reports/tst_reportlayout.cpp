@@ -1,7 +1,7 @@
 // The engine's layout: pagination with headers and footers, page numbers and totals,
 // groups, labels, growing and shrinking texts, master and detail rows, page breaks.
 #include "ReportFixture.h"
-#include "reports/ReportError.h"
+#include "reportengine/ReportError.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -110,6 +110,46 @@ private slots:
         QCOMPARE(f.scu.recNo(), 1); // the report sorted its own view, not the dataset
     }
 
+    void groupsCompareTheirValuesNotTheirTexts_data() {
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QStringList>("groups");
+        const QString member = "INSERT INTO ISC (ID, COGN, %1) VALUES (?, 'X', ?)";
+        // Dates print day first, negative numbers sort by their digits as texts, and two
+        // instants some seconds apart print as the same minute.
+        QTest::newRow("dates") << member.arg("NDATA") << "ISC.\"NDATA\""
+                               << QStringList{"2023-01-01", "2016-04-01", "2005-07-01"}
+                               << QStringList{"01/07/2005", "01/04/2016", "01/01/2023"};
+        QTest::newRow("numbers") << member.arg("CARTADOC") << "ISC.\"CARTADOC\""
+                                 << QStringList{"9", "-3", "-10", "100"}
+                                 << QStringList{"-10", "-3", "9", "100"};
+        QTest::newRow("instants")
+            << "INSERT INTO POLL (ID, TIT, QUE, DATAEND, DATASTART) VALUES (?, 'T', 'Q', "
+               "'2026-04-01', ?)"
+            << "POLL.\"DATASTART\"" << QStringList{"2026-03-14 10:30:40", "2026-03-14 10:30:05"}
+            << QStringList{"14/03/2026 10:30", "14/03/2026 10:30"};
+    }
+
+    void groupsCompareTheirValuesNotTheirTexts() {
+        QFETCH(QString, insert);
+        QFETCH(QString, field);
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, groups);
+        ReportFixture& f = m_fixture;
+        for (int i = 0; i < values.size(); ++i)
+            f.conn.execute(insert, {i + 1, values[i]});
+        f.isc.open("SELECT * FROM ISC ORDER BY ID");
+        f.poll.open("SELECT * FROM POLL ORDER BY ID");
+        const QByteArray expression = "[" + field.toLatin1() + "]";
+        const QByteArray bands = "<band type='groupHeader' height='5' sortRows='true' condition='" +
+                                 expression + "'><text x='0' y='0' width='50' height='5'>" +
+                                 expression + "</text></band><band type='masterData' dataset='" +
+                                 field.section('.', 0, 0).toLatin1() + "' height='0'/>";
+        const RenderedReport r = f.run(ReportFixture::report(bands.constData()));
+        QCOMPARE(textsOf(r.pages[0]), groups);
+    }
+
     void groupsKeepTogetherOrRepeatTheirHeader_data() {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QStringList>("secondPage");
@@ -135,6 +175,65 @@ private slots:
             ReportFixture::report(bands.constData(), "paper='Custom' width='100' height='60'"));
         QCOMPARE(r.pageCount(), 2);
         QCOMPARE(textsOf(r.pages[1]), secondPage);
+    }
+
+    void aGroupKeptTogetherBreaksOnlyWhenItFitsUnderTheNextPagesHeaders_data() {
+        QTest::addColumn<QString>("pageHeader");
+        QTest::addColumn<QStringList>("secondPage");
+        // Pages with 40 mm of content; CARPI's and MODENA's groups take 31 mm each. CARPI's
+        // fills page 1 and MODENA's does not fit what is left.
+        QTest::newRow("MODENA fits an empty page: it starts one")
+            << "" << QStringList{"MODENA", "S1", "S3", "S6", "3 a MODENA"};
+        // Under a 10 mm header no page has room for MODENA: a new page would not keep it
+        // together, so it goes on at once.
+        QTest::newRow("MODENA fits no page: it goes on")
+            << "<band type='pageHeader' height='10'><text x='0' y='0' width='50' "
+               "height='5'>Scuole</text></band>"
+            << QStringList{"Scuole", "3 a CARPI", "MODENA", "S1", "S3"};
+    }
+
+    void aGroupKeptTogetherBreaksOnlyWhenItFitsUnderTheNextPagesHeaders() {
+        QFETCH(QString, pageHeader);
+        QFETCH(QStringList, secondPage);
+        addSchoolsInThreeTowns();
+        const QByteArray bands =
+            pageHeader.toLatin1() + schoolsByTown("8", "sortRows='true' keepTogether='true'");
+        const RenderedReport r = m_fixture.run(
+            ReportFixture::report(bands.constData(), "paper='Custom' width='100' height='60'"));
+        QCOMPARE(textsOf(r.pages[1]), secondPage);
+    }
+
+    void averagesPrintTwoDecimalsUnlessMasked_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("texts");
+        // IDs 1, 2 and 4; the current member is the first.
+        QTest::newRow("no mask") << ""
+                                 << QStringList{"media 2,33", "14,29 %", "somma 7",
+                                                "media 2,33 sulla pagina"};
+        QTest::newRow("a mask") << "format='number:0,0'"
+                                << QStringList{"media 2,3", "14,3 %", "somma 7,0",
+                                               "media 2,3 sulla pagina"};
+    }
+
+    void averagesPrintTwoDecimalsUnlessMasked() {
+        QFETCH(QString, format);
+        QFETCH(QStringList, texts);
+        ReportFixture& f = m_fixture;
+        for (int id : {1, 2, 4})
+            f.conn.execute("INSERT INTO ISC (ID, COGN) VALUES (?, 'X')", {id});
+        f.isc.open("SELECT * FROM ISC ORDER BY ID");
+        const QByteArray text =
+            "<text x='0' y='%1' width='90' height='5' " + format.toLatin1() + ">%2</text>";
+        const auto at = [&](int y, const char* content) {
+            return QString::fromLatin1(text).arg(y).arg(QLatin1String(content)).toLatin1();
+        };
+        const QByteArray bands =
+            "<band type='reportTitle' height='15'>" + at(0, "media [AVG(ISC.\"ID\")]") +
+            at(5, "[PERCENT(ISC.\"ID\")] %") + at(10, "somma [SUM(ISC.\"ID\")]") +
+            "</band><band type='pageFooter' height='5'>" +
+            at(0, "media [AVG(ISC.\"ID\")] sulla pagina") +
+            "</band><band type='masterData' dataset='ISC' height='0'/>";
+        QCOMPARE(textsOf(f.run(ReportFixture::report(bands.constData())).pages[0]), texts);
     }
 
     void labelsFillThreeColumnsAcrossThenDown() {
@@ -198,6 +297,60 @@ private slots:
             at << QString("%1@%2").arg(p.text).arg(p.rect.y());
         QCOMPARE(at, (QStringList{"UNO@10", "VIA ROMA 1@15", "-@18.5", "DUE@22", "@27", "-@27",
                                   "fine@30.5"}));
+    }
+
+    void aTextTallerThanAPageGoesOnBelowTheNextPagesHeaders() {
+        ReportFixture& f = m_fixture;
+        QStringList words;
+        for (int i = 1; i <= 2500; ++i)
+            words << QString("parola%1").arg(i);
+        const QString recipients = words.join(' ');
+        // The recipients of a bulk mail, in the mail archive.
+        const QString insert =
+            "INSERT INTO MSG (ID, DATA, OGG, MSG, EMAIL) VALUES (?, '2026-03-14', ?, 'testo', ?)";
+        f.conn.execute(insert, {1, "PRIMO", recipients});
+        f.conn.execute(insert, {2, "SECONDO", "breve"});
+        f.msg.open("SELECT * FROM MSG ORDER BY ID");
+        const RenderedReport r = f.run(ReportFixture::report(
+            "<band type='pageHeader' height='12'><text x='0' y='0' width='190' "
+            "height='8'>Destinatari</text></band>"
+            "<band type='masterData' dataset='MSG' height='16'>"
+            "<rect x='0' y='0' width='190' height='16'/>"
+            "<text x='1' y='1' width='60' height='5'>[MSG.\"OGG\"]</text>"
+            "<text x='1' y='6' width='188' height='5' canGrow='true'>[MSG.\"EMAIL\"]</text>"
+            "<text x='1' y='11' width='60' height='5'>fine [MSG.\"OGG\"]</text></band>"
+            "<band type='pageFooter' height='10'><text x='0' y='5' width='190' height='5'>Pagina "
+            "[Page] di [TotalPages]</text></band>"));
+        QVERIFY2(r.pageCount() >= 4, qPrintable(QString::number(r.pageCount())));
+        const double dataTop = 10 + 12;
+        const double dataBottom = 297 - 10 - 10;
+        QString printed;
+        for (int p = 0; p < r.pageCount(); ++p) {
+            const RenderedPage& page = r.pages[size_t(p)];
+            bool continues = false;
+            for (const Primitive& item : page.items) {
+                const QRectF box = item.rect.normalized();
+                if (item.text == "Destinatari" || item.text.startsWith("Pagina"))
+                    continue;
+                // Everything of the band lies between the headers and the footer.
+                QVERIFY2(box.top() >= dataTop - 1e-6 && box.bottom() <= dataBottom + 1e-6,
+                         qPrintable(QString("page %1: %2").arg(p + 1).arg(r.dump())));
+                if (item.text.startsWith("parola")) {
+                    printed += item.text;
+                    continues = continues || qAbs(box.top() - dataTop) < 1e-6;
+                }
+            }
+            QVERIFY(
+                textsOf(page).contains(QString("Pagina %1 di %2").arg(p + 1).arg(r.pageCount())));
+            if (p > 0)
+                QVERIFY2(continues,
+                         qPrintable(QString("page %1 does not go on at the top").arg(p + 1)));
+        }
+        QCOMPARE(printed, recipients); // every word, once, in order
+        // The rest of the row and the next row follow the text's last lines.
+        const QStringList last = textsOf(r.pages.back());
+        QVERIFY(last.indexOf("fine PRIMO") > last.indexOf(QRegularExpression("^parola")));
+        QVERIFY(last.contains("SECONDO"));
     }
 
     void detailsFollowTheirMasterWithShares() {

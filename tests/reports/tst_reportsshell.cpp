@@ -175,6 +175,29 @@ private slots:
         QCOMPARE(rig.current(), QStringLiteral("VERDI"));
     }
 
+    void aNewReportSavedInTheDesignerIsPreviewedAndListedAtOnce() {
+        Rig rig;
+        writeFile(rig.local("Elenco.zrep"), kMembersList);
+        QString previewed;
+        rig.onShow = [&](QDialog& dialog) {
+            if (auto* designer = dynamic_cast<ReportDesigner*>(&dialog)) {
+                designer->newReport();
+                rig.card.prompter().answerText(rig.local("Nuovo elenco"));
+                QVERIFY(designer->saveAs());
+                // Proposed in the report folder, not in the home folder.
+                QCOMPARE(rig.card.prompter().lastProposal, rig.local("nuovo.zrep"));
+            } else {
+                previewed = dynamic_cast<ReportPreview&>(dialog).report().pages[0].items[0].text;
+            }
+        };
+        rig.card.choose("bEditReport", "Elenco.zrep");
+        QCOMPARE(previewed, QStringLiteral("Nuovo report")); // the new file, not Elenco.zrep
+        rig.card.prompter().answerCancel();
+        rig.card.click("bStampa");
+        QCOMPARE(sorted(rig.card.prompter().lastMenuEntries),
+                 (QStringList{"Elenco.zrep", "Nuovo elenco.zrep"}));
+    }
+
     void aClickOnABoundEditorShowsItsReference() {
         Rig rig;
         QTest::mouseClick(rig.card.find<QLineEdit>("COGN"), Qt::LeftButton);

@@ -1,11 +1,11 @@
 // The template format: the writer round-trips what the reader reads, the reader is strict
 // about values and lenient (with warnings) about unknown names; expressions and masks.
 #include "SmallPng.h"
-#include "reports/ReportError.h"
-#include "reports/ReportExpression.h"
-#include "reports/TemplateReader.h"
-#include "reports/TemplateWriter.h"
-#include "reports/ValueFormat.h"
+#include "reportengine/ReportError.h"
+#include "reportengine/ReportExpression.h"
+#include "reportengine/TemplateReader.h"
+#include "reportengine/TemplateWriter.h"
+#include "reportengine/ValueFormat.h"
 
 #include <QDate>
 #include <QTest>
@@ -224,6 +224,67 @@ private slots:
         } catch (const ReportError& e) {
             QVERIFY2(e.message().contains(message), qPrintable(e.message()));
         }
+    }
+
+    void requiredValuesAreWrittenEvenEmptyAndRefused_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("attribute");
+        QTest::newRow("group condition") << int(BandKind::GroupHeader) << "condition";
+        QTest::newRow("master dataset") << int(BandKind::MasterData) << "dataset";
+        QTest::newRow("detail link") << int(BandKind::DetailData) << "masterField";
+    }
+
+    void requiredValuesAreWrittenEvenEmptyAndRefused() {
+        QFETCH(int, kind);
+        QFETCH(QString, attribute);
+        ReportTemplate t = everything();
+        for (ReportBand& band : t.bands) {
+            if (band.kind != BandKind(kind))
+                continue;
+            if (attribute == "condition")
+                band.condition.clear();
+            else if (attribute == "dataset")
+                band.dataset.clear();
+            else
+                band.masterField.clear();
+        }
+        const QByteArray written = TemplateWriter::write(t);
+        QVERIFY(written.contains(" " + attribute.toLatin1() + "=\"\""));
+        try {
+            TemplateReader::read(written);
+            QFAIL("the template was accepted");
+        } catch (const ReportError& e) {
+            QVERIFY2(e.message().contains("l'attributo " + attribute + " è vuoto"),
+                     qPrintable(e.message()));
+        }
+    }
+
+    void aTemplateWithBadValuesIsReadForRepair() {
+        const QByteArray xml = report("<page marginLeft=\"500\"/>\n"
+                                      "<band type=\"groupHeader\" height=\"5\" condition=\"\"/>\n"
+                                      "<band type=\"masterData\" dataset=\"ISC\" height=\"x\">"
+                                      "<text color=\"red\">[ISC.COGN]</text></band>\n"
+                                      "<band type=\"pianoTerra\" height=\"5\"/>");
+        QVERIFY_THROWS_EXCEPTION(ReportError, TemplateReader::read(xml));
+        QStringList problems;
+        const ReportTemplate t = TemplateReader::readForRepair(xml, &problems);
+        QCOMPARE(problems, (QStringList{
+                               "riga 3: marginLeft=\"500\" non è un numero fra 0 e 105",
+                               "riga 4: l'attributo condition è vuoto",
+                               "riga 5: height=\"x\" non è un numero fra 0 e 2000",
+                               "riga 5: color=\"red\" non è un colore #RRGGBB",
+                               "riga 5: Espressione non valida [ISC.COGN]: non è un campo, una "
+                               "variabile o una funzione.",
+                               "riga 6: tipo di banda sconosciuto \"pianoTerra\"",
+                           }));
+        // Bad values read as their defaults, texts as written.
+        QCOMPARE(t.page.marginLeft, 10.0);
+        QCOMPARE(t.bands.size(), size_t(2));
+        QCOMPARE(t.bands[1].height, 5.0);
+        QCOMPARE(t.bands[1].objects[0].color, QColor(Qt::black));
+        QCOMPARE(t.bands[1].objects[0].text, QStringLiteral("[ISC.COGN]"));
+        // What cannot be read at all is not repaired.
+        QVERIFY_THROWS_EXCEPTION(ReportError, TemplateReader::readForRepair("testo", &problems));
     }
 
     void missingFileIsAnError() {

@@ -64,6 +64,8 @@ expect_line '^debconf-set-selections  \[DEBIAN'
 expect_line '^  stdin: firebird3.0-server shared/firebird/sysdba_password/first_install password [0-9a-f]{8,}$'
 expect_line '^apt-get update -q'
 expect_line '^apt-get install -y -q --no-install-recommends .*firebird3.0-server .*ccache'
+# The report fonts: metric-compatible with the fonts templates name.
+expect_line '^apt-get install .* fonts-liberation2 '
 expect_line '^apt-get install .*\[DEBIAN_FRONTEND=noninteractive\]$'
 expect_no_line '^sudo'
 

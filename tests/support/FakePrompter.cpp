@@ -103,6 +103,14 @@ bool FakePrompter::question(const QString& caption, const QString& text) {
     return takeAnswer(QStringLiteral("question \"%1\"").arg(text)).toBool();
 }
 
+std::optional<bool> FakePrompter::questionOrCancel(const QString& caption, const QString& text) {
+    m_calls << Call{Kind::Question, caption, text};
+    if (onQuestion)
+        onQuestion();
+    const QVariant answer = takeAnswer(QStringLiteral("question \"%1\"").arg(text));
+    return answer.isValid() ? std::optional<bool>(answer.toBool()) : std::nullopt;
+}
+
 void FakePrompter::message(const QString& text) {
     m_calls << Call{Kind::Message, {}, text, owner()};
 }

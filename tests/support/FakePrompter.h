@@ -50,6 +50,8 @@ public:
     void information(const QString& caption, const QString& text) override;
     void error(const QString& caption, const QString& text) override;
     bool question(const QString& caption, const QString& text) override;
+    // Answered by answerYes(), answerNo() or answerCancel().
+    std::optional<bool> questionOrCancel(const QString& caption, const QString& text) override;
     void message(const QString& text) override;
     // Records the choices offered (lastChoices) and answers with the queued button text.
     std::optional<int> choose(const QString& caption, const QString& text,

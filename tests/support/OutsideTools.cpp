@@ -51,7 +51,8 @@ QList<QStringList> splitCsv(const QString& text) {
     return rows;
 }
 
-// Converts file with LibreOffice into filter's format; the converted file's bytes.
+// Converts file with LibreOffice into filter's format (reading it with importFilter, when
+// given); the converted file's bytes.
 QByteArray convert(const QString& file, const QString& extension, const QString& filter,
                    QString* error, const QString& importFilter = {}) {
     const QString office = libreOffice();
@@ -101,6 +102,16 @@ QList<QStringList> spreadsheetRows(const QString& file, QString* error,
     const QByteArray csv =
         convert(file, "csv", "Text - txt - csv (StarCalc):44,34,76", error, importFilter);
     return csv.isNull() ? QList<QStringList>{} : splitCsv(QString::fromUtf8(csv));
+}
+
+QList<QStringList> semicolonCsvRows(const QString& file, QString* error) {
+    // Read with 59 = semicolon, 34 = double quote, 1 = Windows-1252, from line 1, the first
+    // 30 columns as text (2), so that no field is taken for a number or a date.
+    QStringList asText;
+    for (int column = 1; column <= 30; ++column)
+        asText << QString::number(column) << "2";
+    return spreadsheetRows(file, error,
+                           "Text - txt - csv (StarCalc):59,34,1,1," + asText.join('/'));
 }
 
 QString documentText(const QString& file, QString* error) {

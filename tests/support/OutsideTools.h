@@ -22,6 +22,9 @@ QString pdftotext();
 // import dialog ("CSV:44,34,65535": comma, double quotes, Unicode UTF-16).
 QList<QStringList> spreadsheetRows(const QString& file, QString* error,
                                    const QString& importFilter = {});
+// The same for a CSV file as the program writes them (";" between fields, Windows-1252),
+// which LibreOffice is told how to read.
+QList<QStringList> semicolonCsvRows(const QString& file, QString* error);
 // LibreOffice opens a document (DOCX) and saves it as plain UTF-8 text.
 QString documentText(const QString& file, QString* error);
 // pdftotext's text of a PDF, pages separated by form feeds.

@@ -34,6 +34,10 @@ struct PreparedText {
     std::vector<PreparedSegment> segments;
     ValueFormat format;
     bool deferred = false; // holds [Page], [TotalPages] or a page aggregate
+    // The segment that is the whole text when the text is one value and nothing else (a
+    // field, an aggregate, [Date] or [Line]); -1 otherwise. Spreadsheets get such a text's
+    // value in a typed cell.
+    int single = -1;
 };
 
 // A piece of an evaluated text that waits for the page count or the page's rows.
@@ -85,19 +89,32 @@ public:
                          const Dataset* detail);
     const std::vector<PageAggregate>& pageAggregates() const { return m_pageAggregates; }
 
-    // The text, or (for a deferred one) its pieces.
-    QString evaluate(const PreparedText& text, const TextContext& context) const;
+    // The text, or (for a deferred one) its pieces. value, when given, receives the value
+    // of a text that is one value (PreparedText::single), null for other texts.
+    QString evaluate(const PreparedText& text, const TextContext& context,
+                     QVariant* value = nullptr) const;
     std::vector<TextPiece> evaluatePieces(const PreparedText& text,
                                           const TextContext& context) const;
+    // What a text's pieces are worth before they are printed: the values of its expressions
+    // and its literal texts, in order. Groups compare rows by them.
+    std::vector<QVariant> evaluateValues(const PreparedText& text,
+                                         const TextContext& context) const;
     // The raw value of a field for the row being printed.
     static QVariant fieldValue(const PreparedSegment& segment, const TextContext& context);
+    // How an aggregate prints: AVG and PERCENT, which are seldom whole, with two decimals
+    // when the text has no mask.
+    static const ValueFormat& formatOf(TextSegment::Function function, const ValueFormat& mask);
+    // The format the value of a one-value text prints with.
+    static const ValueFormat& singleFormat(const PreparedText& text);
 
     const Dataset& dataset(const QString& name) const;
     int column(const Dataset& dataset, const QString& field) const;
 
 private:
+    // The value of an expression that is known now; null for literals and page values.
+    QVariant valueOf(const PreparedSegment& segment, const TextContext& context) const;
     TextPiece evaluateSegment(const PreparedSegment& segment, const ValueFormat& format,
-                              const TextContext& context) const;
+                              const TextContext& context, QVariant* value = nullptr) const;
 
     const ReportData& m_data;
     QDateTime m_runTime;

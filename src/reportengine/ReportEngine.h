@@ -11,8 +11,9 @@ class ReportData;
 // Lays a template out over the rows its datasets hold into pages of primitives: the title,
 // page and column headers and footers on every page, groups with their headers and footers,
 // the master rows (in columns for labels) with their details, the summary; texts that grow
-// push what is under them, [Page] and [TotalPages] and page totals are filled in when the
-// pages are known. Reads the datasets by position: none of them moves.
+// push what is under them, and a band taller than a page goes on over the next pages;
+// [Page] and [TotalPages] and page totals are filled in when the pages are known. Reads the
+// datasets by position: none of them moves.
 class ReportEngine {
 public:
     ReportEngine(std::shared_ptr<const ReportTemplate> report, const ReportData& data);
@@ -23,10 +24,9 @@ public:
     // to stop the run.
     std::function<void(int done, int total)> onProgress;
 
-    // Throws ReportError for a dataset or field the data does not offer.
+    // Throws ReportError for a dataset or field the data does not offer, and for a report
+    // of more than 50,000 pages.
     RenderedReport run() const;
-
-    static constexpr int kMaxPages = 50000;
 
 private:
     std::shared_ptr<const ReportTemplate> m_report;

@@ -65,7 +65,26 @@ PreparedText ReportTexts::prepare(const QString& text, const QString& format,
                             p.scope == AggregateScope::Page;
         prepared.segments.push_back(std::move(p));
     }
+    using Kind = TextSegment::Kind;
+    if (prepared.segments.size() == 1) {
+        const Kind kind = prepared.segments.front().kind;
+        if (kind == Kind::Field || kind == Kind::Aggregate || kind == Kind::Date ||
+            kind == Kind::Line)
+            prepared.single = 0;
+    }
     return prepared;
+}
+
+const ValueFormat& ReportTexts::formatOf(TextSegment::Function function, const ValueFormat& mask) {
+    using Function = TextSegment::Function;
+    if (mask.isDefault() && (function == Function::Avg || function == Function::Percent))
+        return ValueFormat::twoDecimals();
+    return mask;
+}
+
+const ValueFormat& ReportTexts::singleFormat(const PreparedText& text) {
+    const PreparedSegment& s = text.segments[size_t(text.single)];
+    return s.kind == TextSegment::Kind::Aggregate ? formatOf(s.function, text.format) : text.format;
 }
 
 QVariant ReportTexts::fieldValue(const PreparedSegment& segment, const TextContext& context) {
@@ -75,23 +94,42 @@ QVariant ReportTexts::fieldValue(const PreparedSegment& segment, const TextConte
     return row < 0 ? QVariant() : segment.dataset->rowValue(row, segment.column);
 }
 
+QVariant ReportTexts::valueOf(const PreparedSegment& s, const TextContext& context) const {
+    using Kind = TextSegment::Kind;
+    switch (s.kind) {
+    case Kind::Field:
+        return fieldValue(s, context);
+    case Kind::Date:
+        return m_runTime.date();
+    case Kind::Time:
+        return m_runTime.time();
+    case Kind::Line:
+        return context.line();
+    case Kind::Aggregate:
+        return s.scope == AggregateScope::Page ? QVariant() : context.aggregate(s);
+    case Kind::Literal:
+    case Kind::Page:
+    case Kind::TotalPages:
+        break;
+    }
+    return QVariant();
+}
+
 TextPiece ReportTexts::evaluateSegment(const PreparedSegment& s, const ValueFormat& format,
-                                       const TextContext& context) const {
+                                       const TextContext& context, QVariant* value) const {
     using Kind = TextSegment::Kind;
     switch (s.kind) {
     case Kind::Literal:
         return TextPiece::ready(s.literal);
-    case Kind::Field:
-        return TextPiece::ready(format.format(fieldValue(s, context)));
     case Kind::Page:
         return TextPiece::waiting(TextPiece::Kind::Page);
     case Kind::TotalPages:
         return TextPiece::waiting(TextPiece::Kind::TotalPages);
-    case Kind::Date:
-        return TextPiece::ready(format.format(m_runTime.date()));
     case Kind::Time:
         return TextPiece::ready(m_runTime.time().toString(QStringLiteral("HH:mm")));
     case Kind::Line:
+        if (value)
+            *value = context.line();
         return TextPiece::ready(QString::number(context.line()));
     case Kind::Aggregate:
         if (s.scope == AggregateScope::Page) {
@@ -99,7 +137,16 @@ TextPiece ReportTexts::evaluateSegment(const PreparedSegment& s, const ValueForm
                 TextPiece::Kind::PageAggregate, s.pageAggregate,
                 s.function == TextSegment::Function::Percent ? fieldValue(s, context) : QVariant());
         }
-        return TextPiece::ready(format.format(context.aggregate(s)));
+        [[fallthrough]];
+    case Kind::Field:
+    case Kind::Date: {
+        QVariant raw = valueOf(s, context);
+        QString text =
+            (s.kind == Kind::Aggregate ? formatOf(s.function, format) : format).format(raw);
+        if (value)
+            *value = std::move(raw);
+        return TextPiece::ready(std::move(text));
+    }
     }
     return {};
 }
@@ -113,9 +160,26 @@ std::vector<TextPiece> ReportTexts::evaluatePieces(const PreparedText& text,
     return pieces;
 }
 
-QString ReportTexts::evaluate(const PreparedText& text, const TextContext& context) const {
+QString ReportTexts::evaluate(const PreparedText& text, const TextContext& context,
+                              QVariant* value) const {
+    if (text.single >= 0) {
+        return evaluateSegment(text.segments[size_t(text.single)], text.format, context, value)
+            .text;
+    }
+    if (value)
+        *value = QVariant();
     QString out;
     for (const PreparedSegment& s : text.segments)
         out += evaluateSegment(s, text.format, context).text;
     return out;
+}
+
+std::vector<QVariant> ReportTexts::evaluateValues(const PreparedText& text,
+                                                  const TextContext& context) const {
+    std::vector<QVariant> values;
+    values.reserve(text.segments.size());
+    for (const PreparedSegment& s : text.segments)
+        values.push_back(s.kind == TextSegment::Kind::Literal ? QVariant(s.literal)
+                                                              : valueOf(s, context));
+    return values;
 }

@@ -1,7 +1,9 @@
 #include "ExportSupport.h"
 #include "ReportExport.h"
 #include "TextRows.h"
+#include "ValueFormat.h"
 #include "common/AppError.h"
+#include "data/VariantCompare.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -18,11 +20,36 @@ namespace {
 constexpr double kMmPerCharacter = 1.9; // the width of "0" in the default font
 constexpr double kPointsPerMm = 72.0 / 25.4;
 constexpr int kMaxPageBreaks = 1023; // what the format allows
+constexpr int kMaxCellText = 32767;  // characters a cell holds
 
 struct Cell {
     QString text;
     const Primitive* first = nullptr;
+    int texts = 0;
 };
+
+// "B12"
+QString cellName(int row, int column) {
+    QString letters;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar(u'A' + (c - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+bool isDateValue(const QVariant& value) {
+    const int type = value.metaType().id();
+    // The spreadsheet's dates start in 1900; earlier ones stay text.
+    return (type == QMetaType::QDate && value.toDate().year() >= 1900) ||
+           (type == QMetaType::QDateTime && value.toDateTime().date().year() >= 1900);
+}
+
+lxw_datetime spreadsheetDate(const QVariant& value) {
+    const QDateTime at = value.metaType().id() == QMetaType::QDate ? value.toDate().startOfDay()
+                                                                   : value.toDateTime();
+    return lxw_datetime{at.date().year(),   at.date().month(),
+                        at.date().day(),    at.time().hour(),
+                        at.time().minute(), at.time().second() + at.time().msec() / 1000.0};
+}
 
 class XlsxWriter {
 public:
@@ -37,11 +64,13 @@ public:
             workbook_close(m_book);
     }
 
-    void write(const QString& path, const Progress& progress);
+    Notes write(const QString& path, const Progress& progress);
 
 private:
     void collectColumns();
-    lxw_format* formatOf(const ReportObject& object);
+    lxw_format* formatOf(const ReportObject& object, const QString& numberFormat = {});
+    const QString& numberFormatOf(const Primitive& text);
+    void writeCell(int row, int column, const Cell& cell, Notes& notes);
     void writeImages(const RenderedPage& page, int firstRow, const std::vector<TextRow>& rows);
     void check(lxw_error error) const;
 
@@ -49,8 +78,9 @@ private:
     lxw_workbook* m_book;
     lxw_worksheet* m_sheet = nullptr;
     std::vector<int> m_columns; // column keys, left to right
-    QHash<const ReportObject*, lxw_format*> m_formats;
-    std::vector<QByteArray> m_pngs; // kept until the workbook is written
+    QHash<QPair<const ReportObject*, QString>, lxw_format*> m_formats;
+    QHash<QPair<QString, int>, QString> m_numberFormats; // by mask and value type
+    std::vector<QByteArray> m_pngs;                      // kept until the workbook is written
 };
 
 void XlsxWriter::check(lxw_error error) const {
@@ -71,11 +101,14 @@ void XlsxWriter::collectColumns() {
     m_columns.assign(keys.begin(), keys.end());
 }
 
-lxw_format* XlsxWriter::formatOf(const ReportObject& o) {
-    auto found = m_formats.find(&o);
+lxw_format* XlsxWriter::formatOf(const ReportObject& o, const QString& numberFormat) {
+    const auto key = qMakePair(&o, numberFormat);
+    auto found = m_formats.find(key);
     if (found != m_formats.end())
         return *found;
     lxw_format* f = workbook_add_format(m_book);
+    if (!numberFormat.isEmpty())
+        format_set_num_format(f, numberFormat.toUtf8().constData());
     const QByteArray family = o.fontFamily.toUtf8();
     format_set_font_name(f, family.constData());
     format_set_font_size(f, o.fontSize);
@@ -94,7 +127,47 @@ lxw_format* XlsxWriter::formatOf(const ReportObject& o) {
         format_set_bg_color(f, o.fill.rgb() & 0xFFFFFF);
     if (o.wordWrap)
         format_set_text_wrap(f);
-    return *m_formats.insert(&o, f);
+    return *m_formats.insert(key, f);
+}
+
+const QString& XlsxWriter::numberFormatOf(const Primitive& text) {
+    const auto key = qMakePair(text.mask, text.value.metaType().id());
+    auto found = m_numberFormats.find(key);
+    if (found == m_numberFormats.end())
+        found = m_numberFormats.insert(key, ValueFormat(text.mask).spreadsheetFormat(text.value));
+    return *found;
+}
+
+// A cell of one text that is one number or date gets the value, in the spreadsheet's form
+// of the report's format; every other cell its text, as text (a text that starts with "="
+// too: it is never read as a formula).
+void XlsxWriter::writeCell(int row, int column, const Cell& cell, Notes& notes) {
+    const ReportObject& o = *cell.first->source;
+    const QVariant& value = cell.first->value;
+    const auto r = lxw_row_t(row);
+    const auto c = lxw_col_t(column);
+    if (cell.texts == 1 && isNumber(value)) {
+        lxw_format* format = formatOf(o, numberFormatOf(*cell.first));
+        check(worksheet_write_number(m_sheet, r, c, value.toDouble(), format));
+        return;
+    }
+    if (cell.texts == 1 && isDateValue(value)) {
+        lxw_datetime date = spreadsheetDate(value);
+        check(worksheet_write_datetime(m_sheet, r, c, &date,
+                                       formatOf(o, numberFormatOf(*cell.first))));
+        return;
+    }
+    QString text = cell.text;
+    if (text.size() > kMaxCellText) {
+        text.truncate(kMaxCellText);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+        notes << QStringLiteral("Il testo della cella %1 supera i %2 caratteri che una cella "
+                                "può contenere ed è stato troncato.")
+                     .arg(cellName(row, column))
+                     .arg(kMaxCellText);
+    }
+    check(worksheet_write_string(m_sheet, r, c, text.toUtf8().constData(), formatOf(o)));
 }
 
 void XlsxWriter::writeImages(const RenderedPage& page, int firstRow,
@@ -126,7 +199,8 @@ void XlsxWriter::writeImages(const RenderedPage& page, int firstRow,
     }
 }
 
-void XlsxWriter::write(const QString& path, const Progress& progress) {
+Notes XlsxWriter::write(const QString& path, const Progress& progress) {
+    Notes notes;
     collectColumns();
     const ReportPage& layout = m_report.report->page;
     if (layout.orientation == ReportPage::Orientation::Landscape)
@@ -153,6 +227,7 @@ void XlsxWriter::write(const QString& path, const Progress& progress) {
                 cell.text += cell.text.isEmpty() ? text->text : u' ' + text->text;
                 if (!cell.first)
                     cell.first = text;
+                ++cell.texts;
                 height = std::max(height, text->rect.height());
                 columnWidths[size_t(col)] = std::max(columnWidths[size_t(col)], text->rect.width());
             }
@@ -169,11 +244,8 @@ void XlsxWriter::write(const QString& path, const Progress& progress) {
         check(worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c),
                                    std::max(1.0, width / kMmPerCharacter), nullptr));
     }
-    for (const auto& [at, cell] : cells) {
-        check(worksheet_write_string(m_sheet, lxw_row_t(at.first), lxw_col_t(at.second),
-                                     cell.text.toUtf8().constData(),
-                                     formatOf(*cell.first->source)));
-    }
+    for (const auto& [at, cell] : cells)
+        writeCell(at.first, at.second, cell, notes);
     if (!breaks.empty()) {
         breaks.push_back(0);
         check(worksheet_set_h_pagebreaks(m_sheet, breaks.data()));
@@ -185,14 +257,17 @@ void XlsxWriter::write(const QString& path, const Progress& progress) {
         throw FileError(QStringLiteral("Impossibile scrivere il file \"%1\": %2.")
                             .arg(path, QString::fromUtf8(lxw_strerror(closed))));
     }
+    return notes;
 }
 
 } // namespace
 
-void writeXlsx(const RenderedReport& report, const QString& path, const Progress& progress) {
+Notes writeXlsx(const RenderedReport& report, const QString& path, const Progress& progress) {
+    Notes notes;
     writeThroughTemporary(path, [&](const QString& temporary) {
-        XlsxWriter(report, temporary).write(path, progress);
+        notes = XlsxWriter(report, temporary).write(path, progress);
     });
+    return notes;
 }
 
 } // namespace ReportExport

@@ -4,6 +4,8 @@
 #include "ReportTexts.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,7 +14,8 @@ struct PreparedObject {
     const ReportObject* object = nullptr;
     PreparedText text;
     QFont font;
-    int image = -1; // index into the report's images
+    std::optional<QFontMetricsF> metrics; // texts
+    int image = -1;                       // index into the report's images
 };
 
 struct PreparedBand {
@@ -21,13 +24,18 @@ struct PreparedBand {
     bool resizes = false; // some object may grow or shrink
 };
 
+// A text that waits for the page count or the page's rows: its primitive and its pieces.
+struct WaitingText {
+    int item;
+    std::vector<TextPiece> pieces;
+    const ValueFormat* format;
+};
+
 // One printing of a band: its height and its primitives, relative to its top-left corner.
 struct BandInstance {
     double height = 0;
     std::vector<Primitive> items;
-    // Texts that wait for the page count or the page's rows: item index and pieces.
-    std::vector<std::pair<int, std::vector<TextPiece>>> deferred;
-    std::vector<const ValueFormat*> deferredFormats;
+    std::vector<WaitingText> waiting;
 };
 
 // Evaluates a band's texts for the rows being printed and places its objects: texts that

@@ -26,7 +26,7 @@ double fittedHeight(const PreparedObject& p, const QString& text) {
     const double design = o.geometry.height();
     if (p.text.deferred || !(o.canGrow || o.canShrink))
         return design;
-    const double needed = ReportFonts::textHeight(p.font, text, o.geometry.width(), o.wordWrap);
+    const double needed = ReportFonts::textHeight(*p.metrics, text, o.geometry.width(), o.wordWrap);
     if ((o.canGrow && needed > design) || (o.canShrink && needed < design))
         return needed;
     return design;
@@ -84,8 +84,12 @@ BandInstance layOutBand(const PreparedBand& band, const ReportTexts& texts,
         item.image = p.image;
         if (p.object->kind == ReportObject::Kind::Text) {
             if (p.text.deferred) {
-                instance.deferred.emplace_back(int(i), texts.evaluatePieces(p.text, context));
-                instance.deferredFormats.push_back(&p.text.format);
+                instance.waiting.push_back(
+                    {int(i), texts.evaluatePieces(p.text, context), &p.text.format});
+            } else if (p.text.single >= 0) {
+                item.text = texts.evaluate(p.text, context, &item.value);
+                if (!item.value.isNull())
+                    item.mask = ReportTexts::singleFormat(p.text).mask();
             } else {
                 item.text = texts.evaluate(p.text, context);
             }

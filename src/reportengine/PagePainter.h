@@ -23,13 +23,18 @@ private:
     void paintText(const Primitive& item, const QRectF& box);
     void paintFrame(const ReportObject& object, const QRectF& box);
     void paintImage(const Primitive& item, const QRectF& box);
-    const QFont& fontOf(const ReportObject& object);
+    // An object's font scaled to the device, with its line spacing there.
+    struct DeviceFont {
+        QFont font;
+        double leading;
+    };
+    const DeviceFont& fontOf(const ReportObject& object);
     QRectF toDevice(const QRectF& mm) const;
 
     const RenderedReport& m_report;
     QPainter& m_painter;
     double m_scale;
-    QHash<const ReportObject*, QFont> m_fonts;
+    QHash<const ReportObject*, DeviceFont> m_fonts;
 };
 
 // Prints pages first..last (from 0) on a printer or a PDF writer, one device page each;

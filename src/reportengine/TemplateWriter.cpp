@@ -101,10 +101,17 @@ void Writer::writeBand(const ReportBand& band) {
     m_xml.writeStartElement(QStringLiteral("band"));
     put("type", bandKindName(band.kind));
     put("height", number(band.height));
-    putText("dataset", band.dataset);
-    putText("masterField", band.masterField);
-    putText("detailField", band.detailField);
-    putText("condition", band.condition);
+    // What the reader requires of a band is written even when empty: the reader then names
+    // the empty value instead of a missing attribute.
+    const bool data = band.kind == BandKind::MasterData || band.kind == BandKind::DetailData;
+    if (data)
+        put("dataset", band.dataset);
+    if (band.kind == BandKind::DetailData) {
+        put("masterField", band.masterField);
+        put("detailField", band.detailField);
+    }
+    if (band.kind == BandKind::GroupHeader)
+        put("condition", band.condition);
     putFlag("sortRows", band.sortRows, false);
     putFlag("repeatOnEveryPage", band.repeatOnEveryPage, false);
     putFlag("keepTogether", band.keepTogether, false);

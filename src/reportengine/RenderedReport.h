@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QVariant>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,6 +21,10 @@ struct Primitive {
     const ReportObject* source = nullptr; // font, colours, frame, alignment
     int band = 0;                         // the band instance (one CSV line each)
     int image = -1;                       // index into RenderedReport::images
+    // A text that is one value: the value and the mask it prints with (typed spreadsheet
+    // cells); a null value for other texts.
+    QVariant value;
+    QString mask;
 };
 
 struct RenderedPage {

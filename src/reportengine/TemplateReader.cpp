@@ -20,7 +20,10 @@ constexpr qsizetype kMaxImageBytes = 8 * 1024 * 1024;
 
 class Reader {
 public:
-    Reader(const QByteArray& xml, QStringList* warnings) : m_xml(xml), m_warnings(warnings) {}
+    // problems: null to refuse a template with a bad value; otherwise where bad values are
+    // listed, read as their defaults (or as written, for texts), for the designer to repair.
+    Reader(const QByteArray& xml, QStringList* warnings, QStringList* problems)
+        : m_xml(xml), m_warnings(warnings), m_problems(problems) {}
 
     ReportTemplate read();
 
@@ -52,7 +55,10 @@ private:
         QSet<QString> m_used;
     };
 
+    // A template that cannot be read at all.
     [[noreturn]] void fail(const QString& why) const;
+    // A bad value: refused, or listed when repairing.
+    void problem(const QString& why);
     void warnUnknown();
     void readPage(ReportPage& page);
     void readBand(ReportTemplate& report);
@@ -64,6 +70,7 @@ private:
 
     QXmlStreamReader m_xml;
     QStringList* m_warnings;
+    QStringList* m_problems;
 };
 
 QString Reader::Attributes::text(const char* name, const QString& absent) {
@@ -73,7 +80,9 @@ QString Reader::Attributes::text(const char* name, const QString& absent) {
 
 QString Reader::Attributes::required(const char* name) {
     if (!has(name))
-        m_reader.fail(QStringLiteral("manca l'attributo %1").arg(QLatin1String(name)));
+        m_reader.problem(QStringLiteral("manca l'attributo %1").arg(QLatin1String(name)));
+    else if (text(name).trimmed().isEmpty())
+        m_reader.problem(QStringLiteral("l'attributo %1 è vuoto").arg(QLatin1String(name)));
     return text(name);
 }
 
@@ -85,18 +94,22 @@ double Reader::Attributes::number(const char* name, double absent, double min, d
     bool ok = false;
     const double value = text(name).trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value) || value < min || value > max) {
-        m_reader.fail(QStringLiteral("%1=\"%2\" non è un numero fra %3 e %4")
-                          .arg(QLatin1String(name), text(name))
-                          .arg(min)
-                          .arg(max));
+        m_reader.problem(QStringLiteral("%1=\"%2\" non è un numero fra %3 e %4")
+                             .arg(QLatin1String(name), text(name))
+                             .arg(min)
+                             .arg(max));
+        return absent;
     }
     return value;
 }
 
 int Reader::Attributes::integer(const char* name, int absent, int min, int max) {
     const double value = number(name, absent, min, max);
-    if (value != std::floor(value))
-        m_reader.fail(QStringLiteral("%1 deve essere un numero intero").arg(QLatin1String(name)));
+    if (value != std::floor(value)) {
+        m_reader.problem(
+            QStringLiteral("%1 deve essere un numero intero").arg(QLatin1String(name)));
+        return absent;
+    }
     return int(value);
 }
 
@@ -111,9 +124,11 @@ QColor Reader::Attributes::color(const char* name, const QColor& absent) {
     }
     const QString value = text(name);
     static const QRegularExpression rgb(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
-    if (!rgb.match(value).hasMatch())
-        m_reader.fail(
+    if (!rgb.match(value).hasMatch()) {
+        m_reader.problem(
             QStringLiteral("%1=\"%2\" non è un colore #RRGGBB").arg(QLatin1String(name), value));
+        return absent;
+    }
     return QColor(value);
 }
 
@@ -131,8 +146,9 @@ T Reader::Attributes::choice(const char* name, T absent,
             return result;
         allowed << QLatin1String(word);
     }
-    m_reader.fail(QStringLiteral("%1=\"%2\" non è fra i valori ammessi (%3)")
-                      .arg(QLatin1String(name), value, allowed.join(QStringLiteral(", "))));
+    m_reader.problem(QStringLiteral("%1=\"%2\" non è fra i valori ammessi (%3)")
+                         .arg(QLatin1String(name), value, allowed.join(QStringLiteral(", "))));
+    return absent;
 }
 
 void Reader::Attributes::finish() {
@@ -150,6 +166,12 @@ void Reader::fail(const QString& why) const {
     throw ReportError(QStringLiteral("Modello di report non valido alla riga %1: %2.")
                           .arg(m_xml.lineNumber())
                           .arg(why));
+}
+
+void Reader::problem(const QString& why) {
+    if (!m_problems)
+        fail(why);
+    *m_problems << QStringLiteral("riga %1: %2").arg(m_xml.lineNumber()).arg(why);
 }
 
 void Reader::warnUnknown() {
@@ -181,9 +203,10 @@ ReportTemplate Reader::read() {
                      .arg(version)
                      .arg(ReportTemplate::kVersion));
         }
-        a.choice<int>("units", -1, {{"mm", 0}});
         if (!a.has("units"))
             fail(QStringLiteral("manca l'attributo units"));
+        if (a.choice<int>("units", -1, {{"mm", 0}}) != 0)
+            fail(QStringLiteral("units deve essere mm"));
         report.name = a.text("name");
         a.finish();
         bool pageRead = false;
@@ -242,11 +265,15 @@ void Reader::readBand(ReportTemplate& report) {
     Attributes a(*this);
     ReportBand band;
     const QString type = a.required("type");
-    if (!bandKindFromName(type, band.kind))
-        fail(QStringLiteral("tipo di banda sconosciuto \"%1\"").arg(type));
-    band.height = a.number("height", 0, 0, kMaxLength);
+    if (!bandKindFromName(type, band.kind)) {
+        if (!type.isEmpty())
+            problem(QStringLiteral("tipo di banda sconosciuto \"%1\"").arg(type));
+        m_xml.skipCurrentElement();
+        return;
+    }
     if (!a.has("height"))
-        fail(QStringLiteral("manca l'attributo height"));
+        problem(QStringLiteral("manca l'attributo height"));
+    band.height = a.number("height", band.height, 0, kMaxLength);
     const bool data = band.kind == BandKind::MasterData || band.kind == BandKind::DetailData;
     const auto onlyFor = [&](bool allowed, auto read) {
         if (allowed)
@@ -255,8 +282,8 @@ void Reader::readBand(ReportTemplate& report) {
     onlyFor(data, [&] {
         band.dataset = a.required("dataset").trimmed().toUpper();
         static const QRegularExpression identifier(QStringLiteral("^[A-Z_][A-Z0-9_]*$"));
-        if (!identifier.match(band.dataset).hasMatch())
-            fail(QStringLiteral("nome di dataset non valido \"%1\"").arg(band.dataset));
+        if (!band.dataset.isEmpty() && !identifier.match(band.dataset).hasMatch())
+            problem(QStringLiteral("nome di dataset non valido \"%1\"").arg(band.dataset));
     });
     onlyFor(band.kind == BandKind::DetailData, [&] {
         band.masterField = a.required("masterField");
@@ -347,9 +374,11 @@ void Reader::readObject(ReportBand& band, ReportObject::Kind kind) {
         break;
     }
     static const QRegularExpression sides(QStringLiteral("^l?t?r?b?$"));
-    if (!sides.match(o.frame).hasMatch())
-        fail(QStringLiteral("frame=\"%1\" deve elencare i lati fra l, t, r, b in quest'ordine")
-                 .arg(o.frame));
+    if (!sides.match(o.frame).hasMatch()) {
+        problem(QStringLiteral("frame=\"%1\" deve elencare i lati fra l, t, r, b in quest'ordine")
+                    .arg(o.frame));
+        o.frame.clear();
+    }
     band.objects.push_back(std::move(o));
 }
 
@@ -373,7 +402,7 @@ void Reader::readStyle(Attributes& a, ReportObject& o) {
     o.canShrink = a.flag("canShrink", false);
     o.format = a.text("format");
     if (!ValueFormat::isValidMask(o.format))
-        fail(QStringLiteral("formato \"%1\" non valido").arg(o.format));
+        problem(QStringLiteral("formato \"%1\" non valido").arg(o.format));
     o.frame = a.text("frame");
     o.frameWidth = a.number("frameWidth", o.frameWidth, 0, 10);
     o.frameColor = a.color("frameColor", o.frameColor);
@@ -398,23 +427,29 @@ void Reader::checkText(const QString& text) {
     try {
         parseReportText(text);
     } catch (const ReportError& e) {
-        fail(e.message());
+        problem(e.message());
     }
 }
 
 QByteArray Reader::decodeImage(const QString& base64) {
     const auto decoded = QByteArray::fromBase64Encoding(base64.simplified().remove(u' ').toLatin1(),
                                                         QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        fail(QStringLiteral("l'immagine non è in base64"));
-    if (decoded.decoded.size() > kMaxImageBytes)
-        fail(QStringLiteral("l'immagine supera 8 MB"));
+    if (!decoded) {
+        problem(QStringLiteral("l'immagine non è in base64"));
+        return {};
+    }
+    if (decoded.decoded.size() > kMaxImageBytes) {
+        problem(QStringLiteral("l'immagine supera 8 MB"));
+        return {};
+    }
     QByteArray bytes = decoded.decoded;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&buffer);
-    if (format != "png" && format != "jpeg")
-        fail(QStringLiteral("l'immagine deve essere PNG o JPEG"));
+    if (format != "png" && format != "jpeg") {
+        problem(QStringLiteral("l'immagine deve essere PNG o JPEG"));
+        return {};
+    }
     return bytes;
 }
 
@@ -423,10 +458,14 @@ QByteArray Reader::decodeImage(const QString& base64) {
 namespace TemplateReader {
 
 ReportTemplate read(const QByteArray& xml, QStringList* warnings) {
-    return Reader(xml, warnings).read();
+    return Reader(xml, warnings, nullptr).read();
 }
 
-ReportTemplate load(const QString& path, QStringList* warnings) {
+ReportTemplate readForRepair(const QByteArray& xml, QStringList* problems, QStringList* warnings) {
+    return Reader(xml, warnings, problems).read();
+}
+
+QByteArray loadBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         throw ReportError(QStringLiteral("Impossibile leggere il modello di report \"%1\": %2.")
@@ -434,8 +473,18 @@ ReportTemplate load(const QString& path, QStringList* warnings) {
     }
     if (file.size() > kMaxFileSize)
         throw ReportError(QStringLiteral("Il modello di report \"%1\" è troppo grande.").arg(path));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        throw ReportError(QStringLiteral("Impossibile leggere il modello di report \"%1\": %2.")
+                              .arg(path, file.errorString()));
+    }
+    return bytes;
+}
+
+ReportTemplate load(const QString& path, QStringList* warnings) {
+    const QByteArray bytes = loadBytes(path);
     try {
-        return read(file.readAll(), warnings);
+        return read(bytes, warnings);
     } catch (const ReportError& e) {
         throw ReportError(QStringLiteral("%1\n(%2)").arg(e.message(), path));
     }
